@@ -1,0 +1,68 @@
+#pragma once
+// The game's content folder: scenes, object templates and tuning assets as JSON.
+// Files are parsed once and cached; scenes and templates are built into the
+// engine with every field type-checked and every reference resolved, or not at all.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/FieldReader.h"
+#include "engine/core/ObjectFactory.h"
+
+namespace engine {
+
+class ContentLibrary : public ObjectFactory {
+ public:
+  ContentLibrary(std::filesystem::path root, const ComponentRegistry& registry);
+
+  const std::filesystem::path& root() const { return root_; }
+  // The parsed JSON of a file under the content root, read once.
+  const Json& File(const std::string& relativePath);
+  bool Exists(const std::string& relativePath) const;
+
+  bool HasScene(const std::string& name) const override;
+  bool HasTemplate(const std::string& name) const override;
+  void BuildScene(Engine& engine, const std::string& name, Scene& scene) override;
+  SceneObject& BuildTemplate(Engine& engine, const std::string& name, Scene& scene, Node* parent,
+                             const Vec3& position, const Quat& rotation) override;
+
+  // Builds every scene and template once and throws them away unrun, so that bad
+  // content stops the game before it starts rather than halfway through.
+  void ValidateAll(Engine& engine);
+  // Reads the layer names from settings/layers.json when the file exists.
+  void LoadLayers();
+
+  template <class T>
+  std::shared_ptr<const T> LoadAsset(const std::string& path, ReadContext& from) {
+    auto it = assets_.find(path);
+    if (it != assets_.end()) return std::static_pointer_cast<const T>(it->second);
+    const std::string file = "assets/" + path + ".json";
+    if (!Exists(file)) from.Fail("no asset '" + path + "' (looked for " + (root_ / file).string() + ")");
+    ReadContext ctx;
+    ctx.where.file = (root_ / file).string();
+    ctx.library = this;
+    auto value = std::make_shared<T>();
+    FieldReader<T>::Read(*value, File(file), ctx);
+    assets_[path] = value;
+    return value;
+  }
+
+ private:
+  struct Build;
+  SceneObject& BuildObject(Engine& engine, const Json& spec, Scene& scene, Node* parent, const std::string& parentPath,
+                           Build& build);
+  SceneObject& BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
+                                 const Json* overrides, const ContentLocation& from);
+  void ResolveReferences(Build& build);
+
+  std::filesystem::path root_;
+  const ComponentRegistry& registry_;
+  std::unordered_map<std::string, std::unique_ptr<Json>> files_;
+  std::unordered_map<std::string, std::shared_ptr<const void>> assets_;
+};
+
+}  // namespace engine

@@ -1,0 +1,405 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+constexpr const char* kKeepAliveSceneName = "DontDestroyOnLoad";
+}
+
+const char* LoadSceneModeName(LoadSceneMode mode) { return mode == LoadSceneMode::Single ? "single" : "additive"; }
+
+double RoutineGameNow() { return Engine::Current().clock().inPhysicsStep ? Engine::Current().clock().physicsTime : Engine::Current().clock().gameTime; }
+double RoutineRealNow() { return Engine::Current().clock().realTime; }
+long long RoutineFrameNow() { return Engine::Current().clock().frameCount; }
+bool RoutineStartChild(Component* owner, Routine&& child, std::shared_ptr<RoutineControl>& outControl) {
+  return Engine::Current().routines().StartChild(owner, std::move(child), outControl);
+}
+
+Engine::Engine(EngineSettings settings) : random_(settings.seed) {
+  if (current_) throw std::logic_error("only one engine may run at a time");
+  current_ = this;
+  clock_.fixedDeltaTime = settings.fixedDeltaTime;
+  scenes_.push_back(std::make_unique<Scene>(kKeepAliveSceneName, 0));
+  keepAlive_ = scenes_.back().get();
+  // Until the first scene loads, objects made by code go to an untitled scene.
+  scenes_.push_back(std::make_unique<Scene>("", nextSceneHandle_++));
+  active_ = scenes_.back().get();
+}
+
+Engine::~Engine() {
+  // Tear everything down through the normal path so OnDestroy runs.
+  for (auto& o : objects_) MarkDestroyed(*o);
+  TearDown();
+  routines_.Clear();
+  modules_.clear();
+  current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!current_) throw std::logic_error("no engine is running");
+  return *current_;
+}
+
+bool Engine::HasCurrent() { return current_ != nullptr; }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::Frame(float realDeltaSeconds) {
+  clock_.Advance(realDeltaSeconds);
+
+  RunPendingStarts();
+  while (clock_.physicsTime + 1e-9 < clock_.gameTime && clock_.fixedDeltaTime > 0.0f) {
+    clock_.physicsTime += clock_.fixedDeltaTime;
+    clock_.inPhysicsStep = true;
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed() && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (auto& m : modules_) m->PhysicsStep(clock_.fixedDeltaTime);
+    routines_.ResumePhysicsPass();
+    clock_.inPhysicsStep = false;
+  }
+
+  for (auto& m : modules_) m->SampleInput();
+  RunPendingStarts();
+
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed() && c->isActiveAndEnabled()) c->Update();
+    }
+  }
+  routines_.ResumeFramePass();
+  {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed() && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+  }
+  ProcessLoads();
+  for (auto& m : modules_) m->Render();
+  TearDown();
+}
+
+void Engine::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(&c);
+}
+
+void Engine::RunPendingStarts() {
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i];
+    c->startQueued_ = false;
+    if (c->destroyed() || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  startQueue_.clear();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::Activate(Component& c) {
+  if (c.destroyed()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+    if (c.destroyed() || !c.sceneObject().activeInHierarchy()) return;
+  }
+  if (c.enabled_ && !c.enableCalled_) {
+    c.enableCalled_ = true;
+    c.OnEnable();
+  }
+  if (c.enabled_) QueueStart(c);
+}
+
+void Engine::Deactivate(Component& c) {
+  if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.OnDisable();
+  }
+  routines_.StopAll(c);
+}
+
+void Engine::OnComponentAttached(Component& c) {
+  components_.push_back(&c);
+  if (buildDepth_ > 0) {
+    awakeQueue_.push_back(&c);
+  } else if (c.sceneObject().activeInHierarchy()) {
+    Activate(c);
+  }
+}
+
+void Engine::EndBuild() {
+  if (--buildDepth_ == 0) FlushAwakes();
+}
+
+void Engine::FlushAwakes() {
+  // Awakes may instantiate more objects; those join the same queue and run here too.
+  while (awakeCursor_ < awakeQueue_.size()) {
+    Component* c = awakeQueue_[awakeCursor_++];
+    if (!c->destroyed() && c->sceneObject().activeInHierarchy()) Activate(*c);
+  }
+  awakeQueue_.clear();
+  awakeCursor_ = 0;
+}
+
+void Engine::OnHierarchyActivation(SceneObject& root) {
+  // Recompute the flag down the subtree, then run the hooks of what changed.
+  std::vector<std::pair<SceneObject*, bool>> changed;
+  struct Walk {
+    static void Run(SceneObject& o, bool parentActive, std::vector<std::pair<SceneObject*, bool>>& out) {
+      const bool now = parentActive && o.activeSelf_;
+      if (now != o.activeInHierarchy_) {
+        o.activeInHierarchy_ = now;
+        out.push_back({&o, now});
+      }
+      for (Node* child : o.node_.children()) Run(child->sceneObject(), now, out);
+    }
+  };
+  const Node* parent = root.node_.parent();
+  Walk::Run(root, parent ? parent->sceneObject().activeInHierarchy_ : true, changed);
+  for (auto& [obj, nowActive] : changed) {
+    if (obj->destroyed()) continue;
+    for (size_t i = 0; i < obj->components_.size(); ++i) {
+      Component& c = *obj->components_[i];
+      if (c.destroyed()) continue;
+      if (nowActive) {
+        if (buildDepth_ > 0 && !c.awoken_) {
+          awakeQueue_.push_back(&c);
+        } else if (obj->activeInHierarchy_) {
+          Activate(c);
+        }
+      } else {
+        Deactivate(c);
+      }
+    }
+  }
+}
+
+void Engine::OnComponentEnabled(Component& c, bool enabled) {
+  if (!c.awoken_ || !c.sceneObject().activeInHierarchy() || c.destroyed()) return;
+  if (enabled) {
+    if (!c.enableCalled_) {
+      c.enableCalled_ = true;
+      c.OnEnable();
+    }
+    QueueStart(c);
+  } else if (c.enableCalled_) {
+    c.enableCalled_ = false;
+    c.OnDisable();
+  }
+}
+
+void Engine::ApplicationPause(bool paused) {
+  const size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c->destroyed() && c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Engine::CreateObject(std::string name, Scene* scene) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), scene ? *scene : *active_));
+  return *objects_.back();
+}
+
+SceneObject& Engine::Instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                                 Node* parent) {
+  if (!factory_) throw std::logic_error("no content is loaded to instantiate \"" + templateName + "\" from");
+  BeginBuild();
+  try {
+    SceneObject& made = factory_->BuildTemplate(*this, templateName, *active_, parent, position, rotation);
+    EndBuild();
+    return made;
+  } catch (...) {
+    --buildDepth_;
+    throw;
+  }
+}
+
+void Engine::MarkDestroyed(SceneObject& object) {
+  if (object.destroyed()) return;
+  object.MarkDestroyed();
+  destroyedObjects_.push_back(&object);
+  for (auto& c : object.components_) {
+    if (!c->destroyed()) {
+      c->MarkDestroyed();
+      routines_.StopAll(*c);
+    }
+  }
+  for (Node* child : object.node_.children()) MarkDestroyed(child->sceneObject());
+}
+
+void Engine::Destroy(SceneObject& object) { MarkDestroyed(object); }
+
+void Engine::Destroy(Component& component) {
+  if (component.destroyed()) return;
+  component.MarkDestroyed();
+  routines_.StopAll(component);
+  destroyedComponents_.push_back(&component);
+}
+
+void Engine::MoveToKeepAlive(SceneObject& object) {
+  SceneObject* top = &object.node_.root().sceneObject();
+  struct Walk {
+    static void Run(SceneObject& o, Scene* s) {
+      o.scene_ = s;
+      for (Node* child : o.node_.children()) Run(child->sceneObject(), s);
+    }
+  };
+  Walk::Run(*top, keepAlive_);
+}
+
+SceneObject* Engine::FindObject(const std::string& name) const {
+  for (const auto& o : objects_) {
+    if (!o->destroyed() && o->activeInHierarchy() && o->name() == name) return o.get();
+  }
+  return nullptr;
+}
+
+void Engine::TearDown() {
+  if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
+  // OnDestroy may destroy more; keep going until nothing is left.
+  while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
+    std::vector<SceneObject*> objects;
+    objects.swap(destroyedObjects_);
+    std::vector<Component*> comps;
+    comps.swap(destroyedComponents_);
+    for (SceneObject* o : objects) {
+      for (auto& c : o->components_) {
+        if (std::find(comps.begin(), comps.end(), c.get()) == comps.end()) comps.push_back(c.get());
+      }
+    }
+    for (Component* c : comps) {
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) c->OnDestroy();
+      routines_.StopAll(*c);
+    }
+    // Forget the components everywhere, then free them with their objects.
+    auto isGone = [](Component* c) { return c->destroyed(); };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), isGone), components_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isGone), startQueue_.end());
+    for (Component* c : comps) {
+      SceneObject& owner = *c->owner_;
+      if (owner.destroyed()) continue;  // freed with its object below
+      auto& list = owner.components_;
+      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+    }
+    for (SceneObject* o : objects) {
+      // Unhook from a surviving parent; destroyed parents go away anyway.
+      Node* parent = o->node_.parent();
+      if (parent && !parent->sceneObject().destroyed()) o->node_.SetParent(nullptr, false);
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed(); }),
+                   objects_.end());
+  }
+  // Scenes that were unloaded and hold nothing any more go away.
+  scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
+                               [this](const auto& s) {
+                                 if (s->loaded_ || s.get() == active_) return false;
+                                 for (const auto& o : objects_)
+                                   if (&o->scene() == s.get()) return false;
+                                 return true;
+                               }),
+                scenes_.end());
+}
+
+void Engine::BuildAndDiscard(const std::function<void(Scene&)>& build) {
+  scenes_.push_back(std::make_unique<Scene>("", nextSceneHandle_++));
+  Scene& scratch = *scenes_.back();
+  scratch.loaded_ = false;
+  auto discard = [&] {
+    for (auto& o : objects_) {
+      if (&o->scene() == &scratch) MarkDestroyed(*o);
+    }
+  };
+  BeginBuild();
+  try {
+    build(scratch);
+  } catch (...) {
+    discard();
+    --buildDepth_;
+    FlushAwakes();
+    TearDown();
+    throw;
+  }
+  discard();
+  EndBuild();
+  TearDown();
+}
+
+// ---------------------------------------------------------------- scenes
+
+std::vector<Scene*> Engine::loadedScenes() const {
+  std::vector<Scene*> out;
+  for (const auto& s : scenes_) {
+    if (s->loaded_) out.push_back(s.get());
+  }
+  return out;
+}
+
+Scene* Engine::GetSceneByName(const std::string& name) const {
+  for (const auto& s : scenes_) {
+    if (s->loaded_ && s->name() == name) return s.get();
+  }
+  return nullptr;
+}
+
+void Engine::Boot(const std::string& sceneName) {
+  loadRequests_.push_back({sceneName, LoadSceneMode::Single});
+  ProcessLoads();
+  TearDown();
+}
+
+void Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
+  if (factory_ && !factory_->HasScene(name)) {
+    throw std::runtime_error("scene \"" + name + "\" does not exist in the content");
+  }
+  loadRequests_.push_back({name, mode});
+}
+
+void Engine::ProcessLoads() {
+  // A load's own handlers may ask for more loads; those complete in this pass too.
+  for (size_t r = 0; r < loadRequests_.size(); ++r) {
+    const LoadRequest request = loadRequests_[r];
+    if (!factory_) throw std::logic_error("no content is loaded to load scene \"" + request.name + "\" from");
+    if (request.mode == LoadSceneMode::Single) {
+      for (auto& o : objects_) {
+        if (&o->scene() != keepAlive_) MarkDestroyed(*o);
+      }
+      for (auto& s : scenes_) {
+        if (s.get() != keepAlive_) s->loaded_ = false;
+      }
+    }
+    scenes_.push_back(std::make_unique<Scene>(request.name, nextSceneHandle_++));
+    Scene& scene = *scenes_.back();
+    if (request.mode == LoadSceneMode::Single) active_ = &scene;
+    BeginBuild();
+    try {
+      factory_->BuildScene(*this, request.name, scene);
+    } catch (...) {
+      --buildDepth_;
+      throw;
+    }
+    EndBuild();
+    sceneLoaded.Invoke(scene, request.mode);
+  }
+  loadRequests_.clear();
+}
+
+}  // namespace engine

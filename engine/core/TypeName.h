@@ -1,0 +1,17 @@
+#pragma once
+// Readable class names for messages ("Game", "engine::Camera").
+
+#include <string>
+#include <typeinfo>
+
+namespace engine {
+
+std::string Demangle(const char* mangled);
+
+template <class T>
+const std::string& TypeName() {
+  static const std::string name = Demangle(typeid(T).name());
+  return name;
+}
+
+}  // namespace engine

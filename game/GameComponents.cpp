@@ -1,0 +1,8 @@
+#include "game/GameComponents.h"
+
+#include "engine/content/ComponentRegistry.h"
+
+// Each engine module and game subsystem lists its own components in one function.
+void RegisterCoreComponents(engine::ComponentRegistry& registry);
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) { RegisterCoreComponents(registry); }

@@ -1,0 +1,3 @@
+#include "engine/content/ComponentRegistry.h"
+
+void RegisterCoreComponents(engine::ComponentRegistry& registry) { (void)registry; }

@@ -1,0 +1,123 @@
+// The frame order, lifecycle hooks, deferred destruction and weak handles.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::Component;
+using engine::Ref;
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void Note(const char* what) {
+    if (g_calls) g_calls->push_back(label + "." + what);
+  }
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  LifecycleTest() { g_calls = &calls; }
+  ~LifecycleTest() override { g_calls = nullptr; }
+  std::vector<std::string> calls;
+  testing_support::TestWorld world;
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrder) {
+  auto& obj = world.engine().CreateObject("A");
+  obj.AddComponent<Recorder>();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  calls.clear();
+  world.Step(1, 0.02f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectIsCreatedWhenFirstActivated) {
+  auto& obj = world.engine().CreateObject("A");
+  obj.SetActive(false);
+  obj.AddComponent<Recorder>();
+  world.Step();
+  EXPECT_TRUE(calls.empty());
+  obj.SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+  obj.SetActive(false);
+  EXPECT_EQ(calls.back(), "r.OnDisable");
+}
+
+TEST_F(LifecycleTest, DestroyEmptiesHandlesAtOnceAndTearsDownAtFrameEnd) {
+  auto& obj = world.engine().CreateObject("A");
+  auto& child = world.engine().CreateObject("B");
+  child.node().SetParent(&obj.node());
+  Recorder& rec = child.AddComponent<Recorder>();
+  Ref<Recorder> ref(rec);
+  Ref<engine::SceneObject> objRef(obj);
+  world.Step();
+  calls.clear();
+
+  world.engine().Destroy(obj);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(objRef);
+  EXPECT_EQ(world.engine().FindFirstObjectOfType<Recorder>(), nullptr);
+  EXPECT_TRUE(calls.empty()) << "OnDestroy waits for the end of the frame";
+  world.Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+  EXPECT_EQ(world.engine().objectCount(), 0u);
+  EXPECT_THROW((void)ref->label, std::logic_error);
+}
+
+TEST_F(LifecycleTest, EventsSkipDestroyedOwnersAndRunInOrder) {
+  engine::Event<int> event;
+  auto& a = world.engine().CreateObject("A").AddComponent<Recorder>();
+  auto& b = world.engine().CreateObject("B").AddComponent<Recorder>();
+  std::vector<std::string> got;
+  event.Subscribe(a, [&](int v) { got.push_back("a" + std::to_string(v)); });
+  event.Subscribe(b, [&](int v) { got.push_back("b" + std::to_string(v)); });
+  const auto plain = event.Subscribe([&](int v) {
+    got.push_back("p" + std::to_string(v));
+    event.Subscribe([&](int) { got.push_back("late"); });  // joins from the next raise
+  });
+  event(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"a1", "b1", "p1"}));
+  world.engine().Destroy(a);
+  event.Unsubscribe(plain);
+  got.clear();
+  event(2);
+  EXPECT_EQ(got, (std::vector<std::string>{"b2", "late"}));
+}
+
+TEST_F(LifecycleTest, ClockCapsAndScalesGameTime) {
+  world.Step(1, 1.0f);
+  EXPECT_NEAR(world.engine().clock().gameTime, 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(world.engine().clock().realTime, 1.0, 1e-6);
+  engine::Time::timeScale(0.0f);
+  world.Step(10, 0.1f);
+  EXPECT_NEAR(world.engine().clock().gameTime, 1.0 / 3.0, 1e-6);
+  EXPECT_NEAR(world.engine().clock().realTime, 2.0, 1e-5);
+  EXPECT_EQ(engine::Time::frameCount(), 11);
+}
+
+TEST_F(LifecycleTest, PhysicsStepsCatchUpWithGameTime) {
+  auto& rec = world.engine().CreateObject("A").AddComponent<Recorder>();
+  (void)rec;
+  world.Step(1, 0.05f);  // 0.05 s of game time: three steps of 0.02 s
+  int steps = 0;
+  for (const auto& c : calls) steps += c == "r.FixedUpdate" ? 1 : 0;
+  EXPECT_EQ(steps, 3);
+}
+
+}  // namespace
