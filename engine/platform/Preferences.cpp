@@ -136,14 +136,26 @@ std::optional<Preferences::Value> Preferences::Get(const std::string& key) const
 
 bool Preferences::HasKey(const std::string& key) const { return Get(key).has_value(); }
 
+// A number saved under the other numeric type still counts: reading it as the
+// default would silently throw away the player's progress.
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
   auto v = Get(key);
-  return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : defaultValue;
+  if (!v) return defaultValue;
+  if (const int* i = std::get_if<int>(&*v)) return *i;
+  if (const float* f = std::get_if<float>(&*v)) return static_cast<int>(*f);
+  Log::Warning("Preferences entry " + key + " holds text where a number was expected; using " +
+               std::to_string(defaultValue));
+  return defaultValue;
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
   auto v = Get(key);
-  return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : defaultValue;
+  if (!v) return defaultValue;
+  if (const float* f = std::get_if<float>(&*v)) return *f;
+  if (const int* i = std::get_if<int>(&*v)) return static_cast<float>(*i);
+  Log::Warning("Preferences entry " + key + " holds text where a number was expected; using " +
+               FormatFloat(defaultValue));
+  return defaultValue;
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {

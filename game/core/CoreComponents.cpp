@@ -1,3 +1,12 @@
 #include "engine/content/ComponentRegistry.h"
+#include "game/core/AnalyticsController.h"
+#include "game/core/Game.h"
+#include "game/core/GameMain.h"
+#include "game/core/Global.h"
 
-void RegisterCoreComponents(engine::ComponentRegistry& registry) { (void)registry; }
+void RegisterCoreComponents(engine::ComponentRegistry& registry) {
+  registry.Register<Global>("Global");
+  registry.Register<GameMain>("GameMain");
+  registry.Register<AnalyticsController>("AnalyticsController");
+  registry.Register<Game>("Game");
+}

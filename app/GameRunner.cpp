@@ -1,0 +1,117 @@
+#include "app/GameRunner.h"
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include "app/DataPaths.h"
+#include "engine/content/ComponentRegistry.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Probe.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Preferences.h"
+#include "game/GameComponents.h"
+#include "game/core/User.h"
+
+#ifndef TITANS_CONTENT_DIR
+#define TITANS_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+volatile std::sig_atomic_t g_stopRequested = 0;
+void OnSignal(int) { g_stopRequested = 1; }
+
+// Mirrors every log line into the trace while the run lasts.
+class TraceLogBridge {
+ public:
+  TraceLogBridge() {
+    id_ = engine::Log::AddListener([](engine::LogLevel level, std::string_view text) {
+      engine::Trace::Write("log", {{"level", engine::LogLevelName(level)}, {"text", std::string(text)}});
+    });
+  }
+  ~TraceLogBridge() { engine::Log::RemoveListener(id_); }
+  TraceLogBridge(const TraceLogBridge&) = delete;
+  TraceLogBridge& operator=(const TraceLogBridge&) = delete;
+
+ private:
+  int id_;
+};
+
+struct TraceCloser {
+  ~TraceCloser() { engine::Trace::Close(); }
+};
+
+void WriteProbe(engine::Engine& engine) { engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine)}}); }
+
+}  // namespace
+
+int RunGame(const Options& options) {
+  TraceCloser closeTrace;
+  if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) {
+    std::cerr << "titans: cannot write the trace file " << options.tracePath << '\n';
+    return 1;
+  }
+  TraceLogBridge bridge;
+  if (!options.headless) engine::Log::Info("titans: this build has no window yet; running headless");
+
+  const std::string dataFolder = PrepareDataFolder(options.dataDir);
+  engine::Log::OpenFile(LogPath(dataFolder));
+  engine::Device::screenSize(options.width, options.height);
+
+  engine::Preferences prefs;
+  prefs.Open(PreferencesPath(dataFolder));
+  engine::Preferences::Current(&prefs);
+  User::Forget();
+
+  engine::ComponentRegistry registry;
+  RegisterGameComponents(registry);
+
+  engine::EngineSettings settings;
+  if (options.seedGiven) settings.seed = options.seed;
+  engine::Engine engine(settings);
+  const std::string contentDir = options.contentDir.empty() ? TITANS_CONTENT_DIR : options.contentDir;
+  auto library = std::make_unique<engine::ContentLibrary>(contentDir, registry);
+  engine::ContentLibrary& content = *library;
+  engine.factory(std::move(library));
+
+  int status = 0;
+  try {
+    content.LoadLayers();
+    content.ValidateAll(engine);
+    if (!content.HasScene(options.scene)) {
+      throw engine::ContentError(contentDir + "/scenes/" + options.scene + ".json: no such scene");
+    }
+    engine.sceneLoaded.Subscribe([](const engine::Scene& scene, engine::LoadSceneMode mode) {
+      engine::Trace::Write("scene_loaded", {{"scene", scene.name()}, {"mode", engine::LoadSceneModeName(mode)}});
+    });
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    engine.Boot(options.scene);
+    const double frameLength = options.fixedDt;
+    double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
+    for (long long frame = 0;; ++frame) {
+      if (g_stopRequested) break;
+      if (options.frames && frame >= *options.frames) break;
+      if (options.seconds && engine.clock().realTime + frameLength * 0.5 > *options.seconds) break;
+      engine.Frame(static_cast<float>(frameLength));
+      if (options.probeEvery && engine.clock().realTime + 1e-9 >= nextProbe) {
+        WriteProbe(engine);
+        nextProbe += *options.probeEvery;
+      }
+    }
+  } catch (const engine::ContentError& e) {
+    engine::Log::Error(e.what());
+    status = 1;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("titans stopped: ") + e.what());
+    status = 1;
+  }
+  engine::Preferences::Current(nullptr);
+  return status;
+}

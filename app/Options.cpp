@@ -1,0 +1,109 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+template <class T>
+T ParseNumber(const std::string& option, const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) throw std::invalid_argument(option + ": not a number: '" + text + "'");
+  return value;
+}
+
+void ParseSize(const std::string& text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) throw std::invalid_argument("--size: expected WIDTHxHEIGHT, got '" + text + "'");
+  w = ParseNumber<int>("--size", text.substr(0, x));
+  h = ParseNumber<int>("--size", text.substr(x + 1));
+  if (w <= 0 || h <= 0) throw std::invalid_argument("--size: width and height must be positive");
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: titans [options]\n"
+         "       titans prefs list|get KEY|set KEY VALUE|delete KEY [--data-dir DIR] [--type int|float|string]\n"
+         "\n"
+         "options:\n"
+         "  --headless          run without a window, each frame --fixed-dt long, as fast as possible\n"
+         "  --seconds S         stop after S seconds (real time; headless: frames x frame length)\n"
+         "  --frames N          stop after N frames\n"
+         "  --data-dir DIR      keep preferences, logs, analytics records and screenshots in DIR\n"
+         "  --content DIR       load the game's content from DIR instead of the built-in folder\n"
+         "  --seed N            seed the random source (same seed, same content, same script: same run)\n"
+         "  --scene NAME        start in scene NAME instead of \"LoaderScene\"\n"
+         "  --fixed-dt DT       headless frame length in seconds (default 1/60)\n"
+         "  --size WxH          headless screen size in pixels (default 1080x1920, portrait)\n"
+         "  --trace FILE        write a JSON-lines trace of the run (scene loads, log lines, analytics, probes)\n"
+         "  --probe-every S     write a state snapshot to the trace every S seconds\n"
+         "  --script FILE       play scripted input from FILE\n"
+         "  --record FILE       record what the player does to FILE, in the script format\n"
+         "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
+         "  --at S              when to take --screenshot, in seconds (default 0)\n"
+         "  --help              show this help\n";
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  size_t i = 0;
+  if (!args.empty() && args[0] == "prefs") {
+    o.prefsCommand = true;
+    i = 1;
+  }
+  auto value = [&](const std::string& option) -> std::string {
+    if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs a value");
+    return args[++i];
+  };
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--data-dir") {
+      o.dataDir = value(a);
+    } else if (o.prefsCommand) {
+      o.prefsArgs.push_back(a);
+      if (a == "--type") o.prefsArgs.push_back(value(a));
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--seconds") {
+      o.seconds = ParseNumber<double>(a, value(a));
+    } else if (a == "--frames") {
+      o.frames = ParseNumber<long long>(a, value(a));
+    } else if (a == "--content") {
+      o.contentDir = value(a);
+    } else if (a == "--seed") {
+      o.seed = ParseNumber<std::uint32_t>(a, value(a));
+      o.seedGiven = true;
+    } else if (a == "--scene") {
+      o.scene = value(a);
+    } else if (a == "--fixed-dt") {
+      o.fixedDt = ParseNumber<float>(a, value(a));
+      if (!(o.fixedDt > 0.0f)) throw std::invalid_argument("--fixed-dt must be positive");
+    } else if (a == "--size") {
+      ParseSize(value(a), o.width, o.height);
+    } else if (a == "--trace") {
+      o.tracePath = value(a);
+    } else if (a == "--probe-every") {
+      o.probeEvery = ParseNumber<double>(a, value(a));
+      if (!(*o.probeEvery > 0.0)) throw std::invalid_argument("--probe-every must be positive");
+    } else if (a == "--script") {
+      o.scriptPath = value(a);
+    } else if (a == "--record") {
+      o.recordPath = value(a);
+    } else if (a == "--screenshot") {
+      o.screenshotPath = value(a);
+    } else if (a == "--at") {
+      o.screenshotAt = ParseNumber<double>(a, value(a));
+    } else {
+      throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+    }
+  }
+  if (o.seconds && *o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
+  if (o.frames && *o.frames < 0) throw std::invalid_argument("--frames must not be negative");
+  return o;
+}

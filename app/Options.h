@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the `titans` executable.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<double> seconds;
+  std::optional<long long> frames;
+  std::string dataDir;     // empty: the default data folder
+  std::string contentDir;  // empty: the content folder the game was built with
+  std::uint32_t seed = 0;
+  bool seedGiven = false;
+  std::string scene = "LoaderScene";
+  float fixedDt = 1.0f / 60.0f;
+  std::string tracePath;
+  std::optional<double> probeEvery;
+  int width = 1080;
+  int height = 1920;
+  std::string scriptPath;
+  std::string recordPath;
+  std::string screenshotPath;
+  double screenshotAt = 0.0;
+
+  // `titans prefs ...`: the preferences tool instead of the game.
+  bool prefsCommand = false;
+  std::vector<std::string> prefsArgs;
+};
+
+// Throws std::invalid_argument with a message for the user on a bad command line.
+Options ParseOptions(int argc, char** argv);
+const char* UsageText();

@@ -1,0 +1,97 @@
+#include "game/core/GameMain.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Probe.h"
+#include "game/core/Global.h"
+#include "game/core/User.h"
+
+GameMain& GameMain::Instance() { return Global::Instance().gameMain(); }
+
+void GameMain::CheckInstance() { (void)Global::Instance(); }
+
+void GameMain::Awake() { StartRoutine(Loader()); }
+
+engine::Routine GameMain::Loader() {
+  User::Load();
+  user_ = User::currentUser();
+  user_->currentSessionFirstRun = true;
+
+  engine::Engine& engine = engine::Engine::Current();
+  if (engine.activeScene().name() == sceneLevel) {
+    LevelLoaded(engine.activeScene(), engine::LoadSceneMode::Single);
+    co_return;
+  }
+  co_await engine::WaitSeconds{kLoaderWaitSeconds};
+  if (user_->level == 1) {
+    GoToFirstTimeMenu();
+  } else {
+    GoToLevel(User::user().level);
+  }
+}
+
+void GameMain::SubscribeSceneLoaded(Handler handler, engine::SubscriptionId& id) {
+  UnsubscribeSceneLoaded(id);
+  id = engine::Engine::Current().sceneLoaded.Subscribe(
+      *this, [this, handler](const engine::Scene& scene, engine::LoadSceneMode mode) { (this->*handler)(scene, mode); });
+}
+
+void GameMain::UnsubscribeSceneLoaded(engine::SubscriptionId& id) {
+  if (id != 0) engine::Engine::Current().sceneLoaded.Unsubscribe(id);
+  id = 0;
+}
+
+void GameMain::GoToLevel(int level) {
+  currentLevel_ = level;
+  transitioning_ = true;
+  engine::Log::Info(std::to_string(level));
+  engine::Engine& engine = engine::Engine::Current();
+  lastScene_ = engine.activeScene().name();
+  engine.LoadScene(sceneLevel, engine::LoadSceneMode::Single);
+  SubscribeSceneLoaded(&GameMain::LevelLoaded, levelLoadedId_);
+}
+
+void GameMain::LevelLoaded(const engine::Scene&, engine::LoadSceneMode) {
+  currentGameState_ = GameState::Game;
+  engine::Engine::Current().LoadScene(sceneLevelUI, engine::LoadSceneMode::Additive);
+  SubscribeSceneLoaded(&GameMain::LevelUILoaded, levelUILoadedId_);
+  UnsubscribeSceneLoaded(levelLoadedId_);
+}
+
+void GameMain::LevelUILoaded(const engine::Scene&, engine::LoadSceneMode) {
+  UnsubscribeSceneLoaded(levelUILoadedId_);
+  transitioning_ = false;
+}
+
+void GameMain::GoToFirstTimeMenu() {
+  transitioning_ = true;
+  engine::Engine& engine = engine::Engine::Current();
+  lastScene_ = engine.activeScene().name();
+  engine.LoadScene(sceneMainMenu, engine::LoadSceneMode::Single);
+  SubscribeSceneLoaded(&GameMain::MainScreenLoaded, mainScreenLoadedId_);
+}
+
+void GameMain::MainScreenLoaded(const engine::Scene&, engine::LoadSceneMode) {
+  currentGameState_ = GameState::MainMenu;
+  UnsubscribeSceneLoaded(mainScreenLoadedId_);
+  transitioning_ = false;
+}
+
+void GameMain::GoToTutorial() {
+  engine::Engine& engine = engine::Engine::Current();
+  lastScene_ = engine.activeScene().name();
+  engine.LoadScene(sceneTutorialUI, engine::LoadSceneMode::Single);
+}
+
+void GameMain::OnProbe(engine::ProbeWriter& probe) const {
+  probe.Field("currentLevel", currentLevel_);
+  probe.Field("lastScene", lastScene_);
+  probe.Field("transitioning", transitioning_);
+  probe.Field("startPausedLevel", startPausedLevel());
+  probe.Field("currentGameState", currentGameState_ == GameState::Game ? "Game" : "MainMenu");
+  if (user_) {
+    probe.Field("user", nlohmann::json{{"currency", user_->currency},
+                                       {"level", user_->level},
+                                       {"playTime", user_->playTime},
+                                       {"currentSessionFirstRun", user_->currentSessionFirstRun}});
+  }
+}
