@@ -1,0 +1,115 @@
+// The start-up flow of the real executable, headless, as a tester would drive it.
+
+#include <gtest/gtest.h>
+
+#include "tests/scenario/RunTitans.h"
+
+namespace {
+
+using scenario::RunResult;
+using scenario::TitansRun;
+
+TEST(StartupScenario, NewPlayerSeesTheFirstRunMenuAfterOnePointFiveSeconds) {
+  TitansRun run;
+  const RunResult r = run.Run("--headless --seconds 2 --probe-every 1.9");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(r.Logged("USER LOADED: Currency: 500 Playtime: 0 Level: 1"));
+  const auto loads = r.Events("scene_loaded");
+  ASSERT_EQ(loads.size(), 2u) << r.output;
+  EXPECT_EQ(loads[0]["scene"], "LoaderScene");
+  EXPECT_EQ(loads[1]["scene"], "MainMenuScene");
+  EXPECT_EQ(loads[1]["mode"], "single");
+  EXPECT_NEAR(loads[1]["time"].get<double>(), 1.5, 1e-3);
+  EXPECT_EQ(r.LastProbe()["GameMain"]["currentLevel"], 1);
+  EXPECT_FALSE(r.Events("analytics").empty()) << "the SDK stand-ins report to the trace";
+}
+
+TEST(StartupScenario, SavedLevelFiveStartsThatLevelPaused) {
+  TitansRun run;
+  ASSERT_EQ(run.Run("prefs set user_level 5", false).status, 0);
+  const RunResult typed = run.Run("prefs list", false);
+  EXPECT_NE(typed.output.find("user_level\tint\t5"), std::string::npos) << typed.output;
+
+  const RunResult r = run.Run("--headless --seconds 2 --probe-every 1.9");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto loads = r.Events("scene_loaded");
+  ASSERT_EQ(loads.size(), 3u) << r.output;
+  EXPECT_EQ(loads[1]["scene"], "LevelScene");
+  EXPECT_EQ(loads[1]["mode"], "single");
+  EXPECT_EQ(loads[2]["scene"], "UILevelScene");
+  EXPECT_EQ(loads[2]["mode"], "additive");
+  const auto state = r.LastProbe();
+  EXPECT_EQ(state["GameMain"]["currentLevel"], 5);
+  EXPECT_EQ(state["GameMain"]["startPausedLevel"], true);
+  EXPECT_EQ(state["GameMain"]["lastScene"], "LoaderScene");
+  EXPECT_EQ(state["loadedScenes"], (nlohmann::json{"LevelScene", "UILevelScene"}));
+}
+
+TEST(StartupScenario, StartingInTheLevelSceneMakesTheRootAndAddsTheUiAtOnce) {
+  TitansRun run;
+  const RunResult r = run.Run("--headless --frames 5 --scene LevelScene --probe-every 0.05");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto loads = r.Events("scene_loaded");
+  ASSERT_EQ(loads.size(), 2u) << r.output;
+  EXPECT_EQ(loads[1]["scene"], "UILevelScene");
+  EXPECT_LT(loads[1]["time"].get<double>(), 0.1) << "no 1.5 s wait";
+  EXPECT_EQ(r.LastProbe()["GameMain"]["startPausedLevel"], false);
+}
+
+TEST(StartupScenario, CorruptPreferencesAreKeptAsideAndTheGameStartsWithDefaults) {
+  TitansRun run;
+  const std::string garbage = "this is not a database, but it is the player's file\n";
+  std::ofstream(run.data() / "preferences.db") << garbage;
+  const RunResult r = run.Run("--headless --seconds 0.5");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(r.Logged("USER LOADED: Currency: 500 Playtime: 0 Level: 1"));
+
+  int mentions = 0;
+  for (const auto& e : r.Events("log")) {
+    const std::string text = e["text"];
+    if (text.find("preferences.db") != std::string::npos) {
+      ++mentions;
+      EXPECT_EQ(e["level"], "error");
+      EXPECT_NE(text.find((run.data() / "preferences.db").string()), std::string::npos) << text;
+      EXPECT_NE(text.find("preferences.db.unreadable-"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(mentions, 1);
+  bool kept = false;
+  for (const auto& f : std::filesystem::directory_iterator(run.data())) {
+    if (f.path().filename().string().rfind("preferences.db.unreadable-", 0) == 0) {
+      std::ifstream in(f.path());
+      std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      kept = bytes == garbage;
+    }
+  }
+  EXPECT_TRUE(kept) << "the unreadable file's bytes are kept in the data folder";
+}
+
+TEST(StartupScenario, AMisspeltContentFieldStopsTheGameWithItsLocation) {
+  TitansRun run;
+  const std::filesystem::path content = run.dir() / "content";
+  std::filesystem::copy(TITANS_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+  std::ofstream(content / "templates" / "Global.json") << R"({
+    "name": "Global", "components": [{"type": "Global"}],
+    "children": [{"name": "GameMain", "components": [{"type": "GameMain", "PlaysWithoutAdz": 2}]}]})";
+  const RunResult r = run.Run("--headless --seconds 1 --content '" + content.string() + "'");
+  EXPECT_NE(r.status, 0);
+  const std::string expected = (content / "templates" / "Global.json").string() +
+                               ": object 'Global/GameMain', component 'GameMain', field 'PlaysWithoutAdz': unknown field";
+  EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
+  EXPECT_TRUE(r.Events("scene_loaded").empty()) << "it never starts half-loaded";
+}
+
+TEST(StartupScenario, BadCommandLinesAreRefused) {
+  TitansRun run;
+  for (const char* args : {"--frames", "--seconds soon", "--bogus", "--fixed-dt 0"}) {
+    SCOPED_TRACE(args);
+    const RunResult r = run.Run(std::string("--headless ") + args, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("titans: "), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(run.Run("--help", false).status, 0);
+}
+
+}  // namespace
