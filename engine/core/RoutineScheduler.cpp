@@ -78,9 +78,23 @@ void RoutineScheduler::ResumeAt(size_t i) {
   }
   if (h.done()) {
     std::exception_ptr error = p.error;
+    const std::shared_ptr<RoutineControl> control = p.control;
     entries_[i].handle = {};
     Finish(h);
     if (error) std::rethrow_exception(error);
+    ResumeWaitersOf(*control);
+  }
+}
+
+// A routine waiting for another one goes on in the same pass the other ends in.
+void RoutineScheduler::ResumeWaitersOf(const RoutineControl& finished) {
+  PassScope scope(passDepth_);
+  for (size_t j = 0; j < entries_.size(); ++j) {
+    if (!entries_[j].handle) continue;
+    auto& p = entries_[j].handle.promise();
+    if (p.wait != WaitKind::Routine || p.awaited.get() != &finished) continue;
+    if (ShouldStop(entries_[j])) continue;
+    ResumeAt(j);
   }
 }
 

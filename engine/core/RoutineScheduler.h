@@ -37,6 +37,7 @@ class RoutineScheduler {
   // Resumes entry i; returns false when it has finished.
   void ResumeAt(size_t i);
   void Finish(Routine::Handle h);
+  void ResumeWaitersOf(const RoutineControl& finished);
   void Sweep();
 
   std::vector<Entry> entries_;

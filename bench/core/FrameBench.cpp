@@ -1,0 +1,55 @@
+// The cost of an idle steady frame of the engine with many active objects, and
+// the heap allocations such a frame makes (it must make none).
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+// A typical small behaviour: reads the clock, moves its node a little.
+class Bobber : public engine::Component {
+ public:
+  void Update() override {
+    phase_ += engine::Time::deltaTime();
+    node().localPosition({0.0f, phase_ * 0.001f, 0.0f});
+  }
+  void FixedUpdate() override { ++steps_; }
+
+ private:
+  float phase_ = 0;
+  int steps_ = 0;
+};
+
+class Idle : public engine::Component {};
+
+void BM_IdleSteadyFrame(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  engine::Engine engine;
+  for (int i = 0; i < objects; ++i) {
+    engine::SceneObject& o = engine.CreateObject("Object");
+    if (i % 2 == 0) {
+      o.AddComponent<Bobber>();
+    } else {
+      o.AddComponent<Idle>();
+    }
+  }
+  for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // warm up: starts run, buffers settle
+
+  std::size_t allocations = 0;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    bench::AllocationScope scope;
+    engine.Frame(1.0f / 60.0f);
+    allocations += scope.count();
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["objects"] = objects;
+}
+BENCHMARK(BM_IdleSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
