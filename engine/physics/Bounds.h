@@ -1,0 +1,21 @@
+#pragma once
+// An axis-aligned box in world space (a collider's bounds).
+
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+struct Bounds {
+  Vec3 center;
+  Vec3 extents;  // half the size
+
+  Vec3 size() const { return extents * 2.0f; }
+  Vec3 min() const { return center - extents; }
+  Vec3 max() const { return center + extents; }
+  bool Contains(const Vec3& p) const {
+    const Vec3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+  }
+};
+
+}  // namespace engine

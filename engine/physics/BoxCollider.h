@@ -1,0 +1,22 @@
+#pragma once
+// A box-shaped collider: `size` is the full extent along the node's local axes.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+ public:
+  const Vec3& size() const { return size_; }
+  void size(const Vec3& value);
+
+  static void Fields(FieldSchema<BoxCollider>& s) {
+    s.Field("size", &BoxCollider::size_).Field("center", &BoxCollider::center_).Field("isTrigger", &BoxCollider::isTrigger_);
+  }
+
+ private:
+  Vec3 size_ = Vec3::one();
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The base of every collider. A collider takes part in the physics world while its
+// component is enabled and its object active: on its own as static (or node-following)
+// geometry, or as part of the nearest enabled RigidBody on its object or above it.
+// Shape sizes are read with the node's scale when the collider enters the world.
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/Bounds.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+namespace detail {
+struct ColliderState;
+}
+
+class Collider : public Component {
+ public:
+  Collider();
+  ~Collider() override;
+
+  // Trigger colliders report OnTriggerEnter instead of pushing anything.
+  bool isTrigger() const { return isTrigger_; }
+  void isTrigger(bool value);
+  // Offset of the shape from the node, in the node's local space.
+  const Vec3& center() const { return center_; }
+  void center(const Vec3& value);
+
+  // The rigid body this collider moves with (nearest enabled one on its object or
+  // above it); null for static colliders. Valid for the duration of a call.
+  RigidBody* attachedRigidbody() const;
+  // World bounds of the shape as the physics world holds it; empty bounds at the
+  // node when the collider is not in the world.
+  Bounds bounds() const;
+  // True while the collider takes part in the physics world.
+  bool inWorld() const { return state_ != nullptr; }
+  // A number unique to this collider for its lifetime (pair bookkeeping).
+  std::uint32_t id() const { return id_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ protected:
+  // Rebuilds the shape after a size change.
+  void ShapeChanged();
+
+  bool isTrigger_ = false;
+  Vec3 center_;
+
+ private:
+  friend class PhysicsWorld;
+  friend struct detail::ColliderState;
+  PhysicsWorld* world_ = nullptr;
+  detail::ColliderState* state_ = nullptr;
+  bool pending_ = false;
+  std::uint32_t id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+// Links this object's rigid body to `connectedBody` (ragdoll limbs, chains). The
+// anchor and axes are in this body's local space; the joint is made once both
+// bodies are in the world and goes away with either of them.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class RigidBody;
+namespace detail {
+struct JointState;
+}
+
+class Joint : public Component {
+ public:
+  enum class Kind {
+    Fixed,      // no relative motion
+    Hinge,      // turns about `axis` between lowAngle and highAngle
+    ConeTwist,  // swings inside a cone (swing1 about `swingAxis`, swing2 about the third axis) and twists about `axis`
+    Point,      // a ball joint without limits
+  };
+
+  Joint();
+  ~Joint() override;
+
+  Kind kind() const { return kind_; }
+  void kind(Kind value);
+  const Ref<RigidBody>& connectedBody() const { return connectedBody_; }
+  void connectedBody(Ref<RigidBody> value);
+  const Vec3& anchor() const { return anchor_; }
+  void anchor(const Vec3& value);
+  const Vec3& axis() const { return axis_; }
+  void axis(const Vec3& value);
+  const Vec3& swingAxis() const { return swingAxis_; }
+  void swingAxis(const Vec3& value);
+  // True while the joint holds the two bodies together in the world.
+  bool connected() const { return state_ != nullptr; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Fields(FieldSchema<Joint>& s) {
+    s.Enum("kind", &Joint::kind_,
+           {{"Fixed", Kind::Fixed}, {"Hinge", Kind::Hinge}, {"ConeTwist", Kind::ConeTwist}, {"Point", Kind::Point}})
+        .Field("connectedBody", &Joint::connectedBody_)
+        .Field("anchor", &Joint::anchor_)
+        .Field("axis", &Joint::axis_)
+        .Field("swingAxis", &Joint::swingAxis_)
+        .Field("lowAngle", &Joint::lowAngle_)
+        .Field("highAngle", &Joint::highAngle_)
+        .Field("swing1", &Joint::swing1_)
+        .Field("swing2", &Joint::swing2_)
+        .Field("twist", &Joint::twist_)
+        .Field("enableCollision", &Joint::enableCollision_);
+  }
+
+  // Limits in degrees; set them before the joint connects.
+  float lowAngle() const { return lowAngle_; }
+  void lowAngle(float value) { lowAngle_ = value; }
+  float highAngle() const { return highAngle_; }
+  void highAngle(float value) { highAngle_ = value; }
+  float swing1() const { return swing1_; }
+  void swing1(float value) { swing1_ = value; }
+  float swing2() const { return swing2_; }
+  void swing2(float value) { swing2_ = value; }
+  float twist() const { return twist_; }
+  void twist(float value) { twist_ = value; }
+  // Whether the two linked bodies still collide with each other.
+  bool enableCollision() const { return enableCollision_; }
+  void enableCollision(bool value) { enableCollision_ = value; }
+
+ private:
+  float lowAngle_ = -45.0f;
+  float highAngle_ = 45.0f;
+  float swing1_ = 30.0f;
+  float swing2_ = 30.0f;
+  float twist_ = 20.0f;
+  bool enableCollision_ = false;
+
+  friend class PhysicsWorld;
+  void Reconnect();
+
+  Kind kind_ = Kind::ConeTwist;
+  Ref<RigidBody> connectedBody_;
+  Vec3 anchor_;
+  Vec3 axis_ = Vec3::right();
+  Vec3 swingAxis_ = Vec3::up();
+  PhysicsWorld* world_ = nullptr;
+  detail::JointState* state_ = nullptr;
+  bool pending_ = false;
+};
+
+}  // namespace engine

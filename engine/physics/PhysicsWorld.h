@@ -1,0 +1,96 @@
+#pragma once
+// The Bullet world as an engine module: it steps at the engine's fixed step (its
+// PhysicsStep hook), keeps bodies and nodes in sync both ways, reports contacts as
+// enter events to the components on both objects, and answers the queries behind
+// engine::Physics. Bullet itself stays inside the module's sources.
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/core/EngineModule.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/QueryTriggerInteraction.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+
+class CharacterController;
+class Collider;
+class ContentLibrary;
+class Engine;
+class Joint;
+class RigidBody;
+
+class PhysicsWorld : public EngineModule {
+ public:
+  // The settings file read from the content folder when present.
+  static constexpr const char* kSettingsFile = "settings/physics.json";
+  // Length that stands for an unbounded query.
+  static constexpr float kUnboundedDistance = 10000.0f;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The world of `engine`; adds one (reading the content's settings) when it has none.
+  static PhysicsWorld& Of(Engine& engine);
+
+  void PhysicsStep(float dt) override;
+
+  // --- settings ---
+  Vec3 gravity() const;
+  void gravity(const Vec3& value);
+  bool queriesHitTriggers() const { return queriesHitTriggers_; }
+  void queriesHitTriggers(bool value) { queriesHitTriggers_ = value; }
+  // The collision matrix: pairs of layers that neither touch nor report contacts.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+  bool LayersCollide(int layerA, int layerB) const { return !GetIgnoreLayerCollision(layerA, layerB); }
+  // Reads {"gravity": [x, y, z], "ignoreCollisions": [["Player", "Item"], ...]}; bad
+  // entries throw a ContentError naming `file`.
+  void LoadSettings(const std::string& jsonText, const std::string& file);
+  // Reads settings/physics.json from the content folder when the file exists.
+  void LoadSettings(ContentLibrary& content);
+
+  // --- queries (see engine::Physics) ---
+  bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, LayerMask mask,
+               QueryTriggerInteraction triggers);
+  int RaycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results, float maxDistance,
+                 LayerMask mask, QueryTriggerInteraction triggers);
+  bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, RaycastHit* hit,
+                   float maxDistance, LayerMask mask, QueryTriggerInteraction triggers);
+  int CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                     std::span<RaycastHit> results, float maxDistance, LayerMask mask,
+                     QueryTriggerInteraction triggers);
+  int OverlapCapsule(const Vec3& point0, const Vec3& point1, float radius, std::span<Ref<Collider>> results,
+                     LayerMask mask, QueryTriggerInteraction triggers);
+
+  // --- bookkeeping, for tests ---
+  // Objects Bullet holds: standalone collider objects plus rigid bodies.
+  int collisionObjectCount() const;
+  int jointCount() const;
+
+  // --- used by the physics components ---
+  void Register(Collider& collider);
+  void Unregister(Collider& collider);
+  void Register(RigidBody& body);
+  void Unregister(RigidBody& body);
+  void Register(Joint& joint);
+  void Unregister(Joint& joint);
+  // Places what was registered since; queries and moves call it, so what was enabled
+  // this frame is seen at once.
+  void Flush();
+
+  struct Impl;
+  Impl& impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  bool queriesHitTriggers_ = true;
+};
+
+}  // namespace engine
