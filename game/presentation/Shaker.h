@@ -1,0 +1,31 @@
+#pragma once
+// Shakes a node around its resting point for a short time, the strength fading
+// out over the duration. The camera rig shakes the camera with it on damage.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Engine.h"
+
+class Shaker : public engine::Component {
+ public:
+  // A shake gives up at the latest this many durations after it began.
+  static constexpr float kGiveUpDurations = 3.0f;
+  // How close to its origin the node must be for a finished shake to end.
+  static constexpr float kRestDistance = 0.00001f;
+
+  // Starts a shake on `target`; shakes started while another runs run side by side.
+  void Shake(float amount, float duration, float smoothness, float stillness);
+
+  engine::Node& target() const { return *target_; }
+  bool freezeY() const { return freezeY_; }
+  void freezeY(bool value) { freezeY_ = value; }
+
+  void Awake() override;
+
+  static void Fields(engine::FieldSchema<Shaker>& s) { s.Field("target", &Shaker::target_).Field("freezeY", &Shaker::freezeY_); }
+
+ private:
+  engine::Routine ShakeRoutine(float amount, float duration, float smoothness, float stillness);
+
+  engine::Ref<engine::Node> target_;
+  bool freezeY_ = false;
+};
