@@ -4,9 +4,5 @@
 
 // Each engine module and game subsystem lists its own components in one function.
 void RegisterCoreComponents(engine::ComponentRegistry& registry);
-void RegisterPresentationComponents(engine::ComponentRegistry& registry);
 
-void RegisterGameComponents(engine::ComponentRegistry& registry) {
-  RegisterCoreComponents(registry);
-  RegisterPresentationComponents(registry);
-}
+void RegisterGameComponents(engine::ComponentRegistry& registry) { RegisterCoreComponents(registry); }
