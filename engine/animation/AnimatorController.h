@@ -1,0 +1,96 @@
+#pragma once
+// An animation state machine as content makes it: parameters with their defaults,
+// named states and the transitions between them. Read once as an asset and shared
+// by every Animator that plays it; names are resolved to indices when it is read.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/FieldSchema.h"
+
+namespace engine {
+
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+
+// How a transition condition tests its parameter: If / IfNot for bools and
+// triggers, Greater / Less for numbers, Equals / NotEqual for ints.
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+class AnimatorController {
+ public:
+  struct Parameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    // "default" in content: a number for floats and ints, true/false for bools.
+    float defaultNumber = 0;
+    bool defaultBool = false;
+    bool hasDefault = false;
+    bool defaultIsBool = false;
+    static void Fields(FieldSchema<Parameter>& s);
+  };
+
+  struct State {
+    std::string name;
+    // Seconds the state takes at speed 1; normalised time is time in state / length.
+    float length = 1;
+    bool loop = true;
+    float speed = 1;
+    static void Fields(FieldSchema<State>& s);
+  };
+
+  struct Condition {
+    std::string parameter;
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    float threshold = 0;
+    int parameterIndex = -1;  // resolved
+    static void Fields(FieldSchema<Condition>& s);
+  };
+
+  struct Transition {
+    // A state's name, or "Any" for a transition taken from whichever state plays.
+    std::string from = kAnyState;
+    std::string to;
+    std::vector<Condition> conditions;
+    // With an exit time the transition waits until the state's normalised time
+    // reaches it (and its conditions hold, when it has any).
+    bool hasExitTime = false;
+    float exitTime = 1;
+    // Lets an "Any" transition restart the state it leads to.
+    bool canTransitionToSelf = false;
+    int fromIndex = -1;  // resolved; -1 for "Any"
+    int toIndex = -1;    // resolved
+    static void Fields(FieldSchema<Transition>& s);
+  };
+
+  static constexpr const char* kAnyState = "Any";
+
+  std::vector<Parameter> parameters;
+  std::vector<State> states;
+  std::vector<Transition> transitions;
+  // The state entered at start; the first state when empty.
+  std::string defaultState;
+  int defaultStateIndex = -1;  // resolved; -1 only when there are no states
+
+  static void Fields(FieldSchema<AnimatorController>& s);
+
+  // -1 when there is none of that name.
+  int FindState(std::string_view name) const;
+  int FindParameter(std::string_view name) const;
+
+  // Checks the names and binds them to indices; returns what is wrong (the first
+  // fault found), or an empty text when the machine is sound.
+  std::string Resolve();
+};
+
+// Reads through the schema, then refuses a machine that does not hold together.
+template <>
+struct FieldReader<AnimatorController> {
+  static void Read(AnimatorController& out, const Json& j, ReadContext& ctx) {
+    SchemaOf<AnimatorController>().ReadObject(out, j, ctx);
+    const std::string fault = out.Resolve();
+    if (!fault.empty()) ctx.Fail(fault);
+  }
+};
+
+}  // namespace engine
