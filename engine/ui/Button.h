@@ -1,0 +1,28 @@
+#pragma once
+// The clickable UI control: a tap that goes down and comes up on the same button
+// raises onClick, when the button and every canvas group above it are
+// interactable. Taps hit the topmost raycast-target graphic and bubble up from it
+// to the nearest enabled Button, so a panel over a button blocks it.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+
+class Button : public Component {
+ public:
+  static void Fields(FieldSchema<Button>& s) { s.Field("interactable", &Button::interactable_); }
+
+  bool interactable() const { return interactable_; }
+  void interactable(bool v) { interactable_ = v; }
+  // Interactable itself, enabled, active, and not switched off by a canvas group.
+  bool IsInteractable() const;
+
+  Event<> onClick;
+
+ private:
+  bool interactable_ = true;
+};
+
+}  // namespace engine

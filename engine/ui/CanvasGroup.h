@@ -1,0 +1,38 @@
+#pragma once
+// Fades, disables or lets taps through a whole subtree of the UI at once: alpha
+// multiplies down the hierarchy; a non-interactable group's buttons ignore clicks
+// (but still block what is behind them); a group that does not block raycasts
+// lets taps reach whatever lies under its elements.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class CanvasGroup : public Component {
+ public:
+  static void Fields(FieldSchema<CanvasGroup>& s) {
+    s.Field("alpha", &CanvasGroup::alpha_)
+        .Field("interactable", &CanvasGroup::interactable_)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
+  }
+
+  float alpha() const { return alpha_; }
+  void alpha(float v) { alpha_ = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+  bool interactable() const { return interactable_; }
+  void interactable(bool v) { interactable_ = v; }
+  bool blocksRaycasts() const { return blocksRaycasts_; }
+  void blocksRaycasts(bool v) { blocksRaycasts_ = v; }
+  // Starts a fresh chain: groups above this one do not affect its subtree.
+  bool ignoreParentGroups() const { return ignoreParentGroups_; }
+  void ignoreParentGroups(bool v) { ignoreParentGroups_ = v; }
+
+ private:
+  float alpha_ = 1.0f;
+  bool interactable_ = true;
+  bool blocksRaycasts_ = true;
+  bool ignoreParentGroups_ = false;
+};
+
+}  // namespace engine
