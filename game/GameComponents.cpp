@@ -1,8 +1,12 @@
 #include "game/GameComponents.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/ui/UiComponents.h"
 
 // Each engine module and game subsystem lists its own components in one function.
 void RegisterCoreComponents(engine::ComponentRegistry& registry);
 
-void RegisterGameComponents(engine::ComponentRegistry& registry) { RegisterCoreComponents(registry); }
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterUiComponents(registry);
+  RegisterCoreComponents(registry);
+}
