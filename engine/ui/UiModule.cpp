@@ -226,8 +226,10 @@ void UiModule::Render() {
       const UiLayout root = canvas->RootLayout();
       Walk(canvas->node(), root, 1.0f, true, true, root.scale.x);
     }
+    if (drawSink_) drawSink_(canvasList_);
   }
   RunGui();
+  if (draw && drawSink_) drawSink_(guiList_);
 }
 
 void UiModule::RunGui() {

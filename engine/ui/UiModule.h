@@ -57,6 +57,9 @@ class UiModule : public EngineModule {
   void SampleInput() override;
   void Render() override;
 
+  // Receives the canvas's list, then the GUI's, at every windowed render step (the
+  // app hands them to the renderer's Draw2D); this module itself knows no GL.
+  void drawSink(std::function<void(const DrawList2D&)> sink) { drawSink_ = std::move(sink); }
   // What the renderer draws after the 3D view: first the canvas, then the GUI.
   const DrawList2D& canvasDrawList() const { return canvasList_; }
   const DrawList2D& guiDrawList() const { return guiList_; }
@@ -88,6 +91,7 @@ class UiModule : public EngineModule {
   bool started_ = false;
   std::unique_ptr<ImGuiBackend> gui_;
   std::function<PointerState()> pointerSource_;
+  std::function<void(const DrawList2D&)> drawSink_;
   std::optional<PointerState> submitted_;
   PointerState pointer_;
   Ref<Button> pressed_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -54,7 +56,13 @@ TEST(Gui, DrawsAfterTheCanvasAndTakesTapsOverIt) {
   int clicks = 0;
   under.AddComponent<engine::Button>().onClick.Subscribe([&clicks] { ++clicks; });
   auto& panel = ui.world.engine().CreateObject("Tools").AddComponent<DebugPanel>();
+  std::vector<const engine::DrawList2D*> delivered;
+  ui.ui->drawSink([&delivered](const engine::DrawList2D& list) { delivered.push_back(&list); });
   ui.world.Step(2);
+  ASSERT_EQ(delivered.size(), 4u);  // the canvas, then the GUI, each frame
+  EXPECT_EQ(delivered[0], &ui.ui->canvasDrawList());
+  EXPECT_EQ(delivered[1], &ui.ui->guiDrawList());
+  EXPECT_FALSE(ui.ui->canvasDrawList().vertices.empty());
 
   const auto& gui = ui.ui->guiDrawList();
   ASSERT_FALSE(gui.commands.empty());
