@@ -1,0 +1,9 @@
+#include "game/player/PlayerComponents.h"
+
+#include "engine/content/ComponentRegistry.h"
+#include "game/player/PlayerMovementController.h"
+
+// The player's components, listed for the content loader.
+void RegisterPlayerComponents(engine::ComponentRegistry& registry) {
+  registry.Register<PlayerMovementController>("PlayerMovementController");
+}

@@ -1,0 +1,221 @@
+#include "game/player/PlayerMovementController.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/ControllerColliderHit.h"
+#include "engine/physics/Physics.h"
+
+using engine::Vec3;
+
+void PlayerMovementController::Fields(engine::FieldSchema<PlayerMovementController>& s) {
+  s.Field("gravityMultiplier", &PlayerMovementController::gravityMultiplier_)
+      .Field("hookSpeedMultiplier", &PlayerMovementController::hookSpeedMultiplier_)
+      .Field("walkForce", &PlayerMovementController::walkForce_)
+      .Field("hookForce", &PlayerMovementController::hookForce_)
+      .Field("HookTarget", &PlayerMovementController::HookTarget_)
+      .Field("HookSpeedByDistance", &PlayerMovementController::HookSpeedByDistance_)
+      .Field("MaxHookSpeed", &PlayerMovementController::MaxHookSpeed_)
+      .Field("MinHookSpeed", &PlayerMovementController::MinHookSpeed_)
+      .Field("MinHookDistance", &PlayerMovementController::MinHookDistance_)
+      .Field("MaxHookDistance", &PlayerMovementController::MaxHookDistance_)
+      .Field("InControl", &PlayerMovementController::InControl_)
+      .Field("animStates", &PlayerMovementController::animStates_);
+}
+
+void PlayerMovementController::Awake() {
+  characterController_ = GetComponent<engine::CharacterController>();
+  if (characterController_) characterController_->enableOverlapRecovery(true);
+  animator_ = GetComponentInChildren<engine::Animator>();
+  engine::Node* render = node().Find(kRenderName);
+  renderRoot_ = render ? &render->sceneObject() : nullptr;
+  groundMask_ = engine::LayerMask::GetMask({"Solid", "Default"});
+  lastGround_ = getGround();
+}
+
+engine::RaycastHit PlayerMovementController::getGround() const {
+  engine::RaycastHit hit;
+  const engine::CharacterController* cc = characterController_.get();
+  if (!cc) return hit;
+  const float h = cc->height();
+  const float r = cc->radius();
+  const float a = h * 0.5f - r;
+  const Vec3 p = node().position();
+  // Trigger volumes are not something to stand on.
+  if (!engine::Physics::CapsuleCast(p - Vec3::up() * a, p + Vec3::up() * a, r, Vec3::down(), hit, h * kProbeDistance,
+                                    groundMask_, engine::QueryTriggerInteraction::Ignore)) {
+    hit.Clear();
+  }
+  return hit;
+}
+
+bool PlayerMovementController::grounded() const {
+  const engine::CharacterController* cc = characterController_.get();
+  if (!cc || !lastGround_.node) return false;
+  if (Vec3::Angle(lastGround_.normal, Vec3::up()) >= cc->slopeLimit()) return false;
+  return engine::Time::time() - lastJumped_ > kJumpGroundLock;
+}
+
+void PlayerMovementController::setAnim(std::string_view which) {
+  engine::Animator* a = animator_.get();
+  if (!a) return;
+  for (const std::string& name : animStates_) {
+    if (name != which) a->ResetTrigger(name);
+  }
+  if (currentAnimState_ != which) {
+    a->SetTrigger(which);
+    currentAnimState_ = which;
+  }
+}
+
+void PlayerMovementController::ActionWalk(const Vec3& direction) { walkForce_.Apply(direction, false); }
+
+void PlayerMovementController::ActionJump(float height) {
+  lastJumped_ = engine::Time::time();
+  nonMovementSpeed_ += Vec3::up() * height;
+}
+
+void PlayerMovementController::ActionHook(const Vec3& position, const Vec3& normal, engine::Node* target) {
+  if (!HookTarget_) {
+    // The marker hangs on whatever was hooked last and dies with it (a Titan that
+    // was carried off, say). Hooking must not depend on that: put up a new one.
+    engine::SceneObject& marker = engine::Engine::Current().CreateObject("HookTarget");
+    HookTarget_ = &marker.node();
+  }
+  engine::Node& hookTarget = *HookTarget_;
+  hookTarget.position(position);
+  hookTarget.SetParent(target, true);
+  hookForce_.target(HookTarget_);
+  hooking_ = true;
+  setAnim("Hook");
+  onHookBegin.Invoke(hookTarget, normal);
+}
+
+void PlayerMovementController::Dehook() {
+  if (hooking_) onHookEnd.Invoke();
+  if (engine::SceneObject* render = renderRoot_.get()) render->node().localRotation(engine::Quat::identity());
+  hooking_ = false;
+}
+
+void PlayerMovementController::BounceBack(const Vec3& direction) {
+  setAnim("Air");
+  nonMovementSpeed_ = direction * kBounceBackSpeed + Vec3::up() * kBounceUpSpeed;
+  hookSpeed_ = Vec3::zero();
+}
+
+void PlayerMovementController::GetHit(const Vec3& direction) {
+  Dehook();
+  nonMovementSpeed_ = direction.normalized() * kGetHitSpeed + Vec3::up() * kGetHitUpSpeed;
+  hookSpeed_ = Vec3::zero();
+  setAnim("GetHit");
+}
+
+void PlayerMovementController::Die() {
+  dead_ = true;
+  setAnim("Die");
+}
+
+float PlayerMovementController::HookSpeedCap(float distance) const {
+  const float span = MaxHookDistance_ - MinHookDistance_;
+  const float t = span > 0 ? engine::Mathf::Clamp01((distance - MinHookDistance_) / span)
+                           : (distance >= MaxHookDistance_ ? 1.0f : 0.0f);
+  return MinHookSpeed_ + HookSpeedByDistance_.Evaluate(t) * (MaxHookSpeed_ - MinHookSpeed_);
+}
+
+void PlayerMovementController::FixedUpdate() {
+  if (!InControl_) return;
+  CalculateGravity();
+
+  // What the hook hung on was destroyed in flight (the marker went with it): the
+  // hook is over.
+  if (hooking_ && !HookTarget_) Dehook();
+
+  if (hooking_) {
+    if (engine::SceneObject* render = renderRoot_.get()) render->node().LookAt(HookTarget_->position());
+  } else {
+    const bool isGrounded = grounded();
+    if (isGrounded != lastGrounded_ && !firstFrame_) {
+      lastGrounded_ = isGrounded;
+      if (isGrounded) {
+        setAnim("Landing");
+        onPlayerLand.Invoke();
+      } else {
+        onPlayerAir.Invoke();
+      }
+    }
+    if (!grounded()) {
+      setAnim("Air");
+      if (engine::Animator* a = animator_.get()) {
+        const float vy = characterController_ ? characterController_->velocity().y : 0.0f;
+        a->SetFloat("AirDirection", engine::Mathf::Clamp01(vy / kAirDirectionFallSpeed));
+      }
+    }
+    if (engine::SceneObject* render = renderRoot_.get()) render->node().localRotation(engine::Quat::identity());
+  }
+
+  ApplyFinalForce();
+  firstFrame_ = false;
+}
+
+void PlayerMovementController::CalculateGravity() {
+  if (grounded() && nonMovementSpeed_.y < 0) {
+    nonMovementSpeed_.y = 0;
+    hookSpeed_ = Vec3::zero();
+  }
+}
+
+void PlayerMovementController::ApplyFinalForce() {
+  const float dt = engine::Time::fixedDeltaTime();
+  Vec3 snap;
+  if (dead_) {
+    nonMovementSpeed_ += Vec3::down() * (kGravity * dt * gravityMultiplier_);
+  } else {
+    const float d0 = lastGround_.distance;
+    if (grounded()) {
+      movementSpeed_ = walkForce_.finalForce();
+    } else {
+      // Walking momentum goes over to free flight once, on the first step in the air.
+      nonMovementSpeed_ += movementSpeed_;
+      movementSpeed_ = Vec3::zero();
+    }
+    if (hooking_) {
+      hookForce_.multiplier(hookSpeedMultiplier_);
+      const float dist = Vec3::Distance(node().position(), HookTarget_->position());
+      Vec3 f = hookForce_.finalForce();
+      const Vec3 n = f.normalized();
+      const float cap = HookSpeedCap(dist);
+      const Vec3 along = Vec3::Project(hookSpeed_, n);
+      // Capped along the line; what the hook speed has across the line stays.
+      if ((along + f).magnitude() > cap) f = n * cap - along;
+      hookSpeed_ += f;
+    } else {
+      nonMovementSpeed_ += Vec3::down() * (kGravity * dt * gravityMultiplier_);
+    }
+    snap = Vec3::down() * (d0 * kGroundSnap);
+  }
+
+  nonMovementSpeed_ *= kNonMovementDamping;
+  hookSpeed_ *= kHookDamping;
+  if (engine::CharacterController* cc = characterController_.get()) {
+    cc->Move((nonMovementSpeed_ + movementSpeed_ + hookSpeed_ + snap) * dt);
+  }
+  lastGround_ = getGround();
+}
+
+void PlayerMovementController::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+  const engine::Node* touched = hit.node.get();
+  const engine::CharacterController* cc = characterController_.get();
+  if ((touched && touched->sceneObject().name() == kHurtboxName) || !hooking_ || !cc) return;
+  Dehook();
+  if (Vec3::Angle(hit.normal, Vec3::up()) > cc->slopeLimit()) {
+    BounceBack(Vec3::Reflect(nonMovementSpeed_ + hookSpeed_, hit.normal).normalized());
+  } else {
+    nonMovementSpeed_ = Vec3::zero();
+    hookSpeed_ = Vec3::zero();
+  }
+}
