@@ -1,0 +1,20 @@
+#pragma once
+// The first-run menu ("MainMenuScene"): its play button leads to the tutorial.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Engine.h"
+#include "game/ui/UIGenericButton.h"
+
+class UIMainMenuTutorial : public engine::Component {
+ public:
+  static constexpr const char* kPlayButtonId = "main_play_button";
+
+  void Awake() override;
+
+  static void Fields(engine::FieldSchema<UIMainMenuTutorial>& s) {
+    s.Field("buttonPlay", &UIMainMenuTutorial::buttonPlay_);
+  }
+
+ private:
+  engine::Ref<UIGenericButton> buttonPlay_;
+};

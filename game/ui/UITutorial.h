@@ -1,0 +1,32 @@
+#pragma once
+// The two-page tutorial ("UITutorialScene"): its button turns to the second page,
+// then starts the saved level.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "game/timers/RangeValue.h"
+#include "game/ui/UIGenericButton.h"
+
+class UITutorial : public engine::Component {
+ public:
+  void Start() override;
+
+  static void Fields(engine::FieldSchema<UITutorial>& s) {
+    s.Field("loadTime", &UITutorial::loadTime_)
+        .Field("tutorial01", &UITutorial::tutorial01_)
+        .Field("tutorial02", &UITutorial::tutorial02_)
+        .Field("loadingBar", &UITutorial::loadingBar_)
+        .Field("nextButton", &UITutorial::nextButton_);
+  }
+
+ private:
+  void NextPressed();
+
+  // Set in content; kept for the layout, not used by the page flow.
+  Zenko::Timers::RangeValue loadTime_;
+  engine::Ref<engine::SceneObject> tutorial01_;
+  engine::Ref<engine::SceneObject> tutorial02_;
+  engine::Ref<engine::Image> loadingBar_;
+  engine::Ref<UIGenericButton> nextButton_;
+};

@@ -1,0 +1,10 @@
+#include "engine/content/ComponentRegistry.h"
+#include "game/ui/UIGenericButton.h"
+#include "game/ui/UIMainMenuTutorial.h"
+#include "game/ui/UITutorial.h"
+
+void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
+  registry.Register<UIGenericButton>("UIGenericButton");
+  registry.Register<UIMainMenuTutorial>("UIMainMenuTutorial");
+  registry.Register<UITutorial>("UITutorial");
+}
