@@ -1,0 +1,252 @@
+// The input module in a running engine: scripted taps and drags arrive on the right
+// frames at the right real time, real events too, axes follow keys, and a recorded
+// session replays to the same input frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/KeyNames.h"
+#include "engine/platform/Device.h"
+
+namespace engine {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct InputWorld {
+  Engine engine;
+  InputModule& input = engine.AddModule(std::make_unique<InputModule>());
+  void Script(const char* text) { input.script(std::make_unique<InputScript>(InputScript::Parse(text, "test.txt"))); }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.Frame(kFrame);
+  }
+  double now() { return engine.clock().realTime; }
+};
+
+InputEvent Pointer(InputEventKind kind, float x, float y) {
+  InputEvent e;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+InputEvent Key(InputEventKind kind, const char* name) {
+  InputEvent e;
+  e.kind = kind;
+  e.key = KeyNames::Find(name);
+  return e;
+}
+
+TEST(ScriptedInput, TapIsDownOnOneFrameAndUpOnTheNextAtItsRealTime) {
+  InputWorld w;
+  w.Script("0.5 tap 100 200");
+  int downFrame = -1, upFrame = -1;
+  for (int f = 1; f <= 40; ++f) {
+    w.Step();
+    if (Input::GetMouseButtonDown(0)) {
+      EXPECT_EQ(downFrame, -1);
+      downFrame = f;
+      EXPECT_GE(w.now(), 0.5 - 1e-6);
+      EXPECT_LT(w.now() - kFrame, 0.5);
+      EXPECT_EQ(Input::mousePosition(), (Vec3{100, 200, 0}));
+      EXPECT_TRUE(Input::GetMouseButton(0));
+      EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    }
+    if (Input::GetMouseButtonUp(0)) {
+      upFrame = f;
+      EXPECT_FALSE(Input::GetMouseButton(0));
+    }
+  }
+  EXPECT_EQ(downFrame, 30);
+  EXPECT_EQ(upFrame, 31);
+  EXPECT_TRUE(w.input.script()->finished());
+}
+
+TEST(ScriptedInput, DragMovesLinearlyOverItsSecondsAsOneFinger) {
+  Device::screenSize(1000, 2000);
+  InputWorld w;
+  w.Script("1 drag 100 100 400 700 0.5");
+  w.Step(59);
+  EXPECT_EQ(Input::touchCount(), 0);
+  w.Step();  // t = 1: pressed at the start point
+  ASSERT_TRUE(Input::GetMouseButtonDown(0));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  Vec2 last{100, 100};
+  for (int f = 1; f <= 30; ++f) {
+    w.Step();
+    const float progress = std::min(1.0f, static_cast<float>((w.now() - 1.0) / 0.5));
+    const Vec3 p = Input::mousePosition();
+    EXPECT_NEAR(p.x, 100 + 300 * progress, 0.01f) << "frame " << f;
+    EXPECT_NEAR(p.y, 100 + 600 * progress, 0.01f) << "frame " << f;
+    ASSERT_EQ(Input::touchCount(), 1);
+    const Touch t = Input::GetTouch(0);
+    EXPECT_NEAR(t.deltaPosition.x, p.x - last.x, 0.01f);
+    EXPECT_NEAR(t.deltaPosition.y, p.y - last.y, 0.01f);
+    // Half the pixel area: every movement scales by 1/sqrt(2), in both axes alike.
+    const Vec2 scaled = t.ScaledDelta(500, 2000);
+    EXPECT_NEAR(scaled.x, t.deltaPosition.x / std::sqrt(2.0f), 0.01f);
+    EXPECT_NEAR(scaled.y, t.deltaPosition.y / std::sqrt(2.0f), 0.01f);
+    last = {p.x, p.y};
+    if (f < 30) {
+      EXPECT_TRUE(Input::GetMouseButton(0));
+      EXPECT_EQ(t.phase, TouchPhase::Moved);
+    } else {
+      EXPECT_TRUE(Input::GetMouseButtonUp(0));
+      EXPECT_EQ(t.phase, TouchPhase::Ended);
+    }
+  }
+  w.Step();
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Input::mousePosition(), (Vec3{400, 700, 0}));
+}
+
+TEST(ScriptedInput, TargetsResolveByNameAndCommandsReachTheApp) {
+  InputWorld w;
+  LogCapture log;
+  w.input.AddTargetResolver([](const std::string& n) -> std::optional<Vec2> {
+    if (n == "Play") return Vec2{50, 60};
+    return std::nullopt;
+  });
+  std::vector<std::string> commands;
+  w.input.commandHandler([&](const ScriptCommand& c) {
+    commands.push_back(c.where + " " + std::to_string(static_cast<int>(c.kind)) + " " + c.argument);
+  });
+  w.Script("0 tap @Play\n0.1 tap @Missing\n0.2 probe\n0.2 screenshot a.png\n0.3 quit");
+  w.Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{50, 60, 0}));
+  w.Step(20);
+  EXPECT_TRUE(log.Contains("test.txt:2: no UI element or scene object named 'Missing' to tap"));
+  EXPECT_EQ(commands, (std::vector<std::string>{"test.txt:3 8 ", "test.txt:4 9 a.png", "test.txt:5 10 "}));
+}
+
+TEST(RealInput, PressAndReleaseInOneFrameStillGiveTwoFramesAndScriptReplacesThem) {
+  InputWorld w;
+  w.input.Push(Pointer(InputEventKind::PointerDown, 5, 5));
+  w.input.Push(Pointer(InputEventKind::PointerUp, 6, 6));
+  w.Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{5, 5, 0}));
+  w.Step();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_EQ(Input::mousePosition(), (Vec3{6, 6, 0}));
+
+  // On a frame the script acts on, the real click is dropped.
+  w.Script("0 key p");
+  w.input.Push(Pointer(InputEventKind::PointerDown, 7, 7));
+  w.Step();
+  EXPECT_TRUE(Input::GetKeyDown("p"));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  w.Step();
+  EXPECT_TRUE(Input::GetKeyUp("p"));
+  EXPECT_FALSE(Input::GetKey("p"));
+}
+
+TEST(RealInput, AxesFollowArrowsAndWasd) {
+  struct Case {
+    std::vector<const char*> held;
+    float horizontal, vertical;
+  };
+  const Case cases[] = {
+      {{}, 0, 0},     {{"right"}, 1, 0},     {{"a"}, -1, 0},     {{"left", "d"}, 0, 0},  {{"up"}, 0, 1},
+      {{"s"}, 0, -1}, {{"w", "down"}, 0, 0}, {{"d", "w"}, 1, 1}, {{"left", "a"}, -1, 0},
+  };
+  for (const auto& c : cases) {
+    InputWorld w;
+    for (const char* k : c.held) w.input.Push(Key(InputEventKind::KeyDown, k));
+    w.Step(2);
+    EXPECT_EQ(Input::GetAxis("Horizontal"), c.horizontal) << c.held.size();
+    EXPECT_EQ(Input::GetAxis("Vertical"), c.vertical) << c.held.size();
+    EXPECT_EQ(Input::GetAxis("Jump"), 0);
+  }
+}
+
+// One frame of input as game code sees it.
+struct Snapshot {
+  bool down, up, held;
+  Vec3 at;
+  int touches;
+  bool p, pHeld, w;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take() {
+  return {Input::GetMouseButtonDown(0),
+          Input::GetMouseButtonUp(0),
+          Input::GetMouseButton(0),
+          Input::GetMouseButton(0) || Input::GetMouseButtonUp(0) ? Input::mousePosition() : Vec3{},
+          Input::touchCount(),
+          Input::GetKeyDown("p"),
+          Input::GetKey("p"),
+          Input::GetKey("w")};
+}
+
+TEST(InputRecorder, RecordedSessionReplaysToTheSameInputEveryFrame) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("titans-rec-" + std::to_string(::getpid()) + ".txt")).string();
+  // frame -> real events: a quick click, a press that drags and lets go, a short and a long key.
+  std::vector<std::vector<InputEvent>> session(120);
+  session[10] = {Pointer(InputEventKind::PointerDown, 300, 400)};
+  session[14] = {Pointer(InputEventKind::PointerUp, 300, 400)};
+  session[30] = {Pointer(InputEventKind::PointerDown, 10, 10)};
+  session[33] = {Pointer(InputEventKind::PointerMove, 20, 15)};
+  session[34] = {Pointer(InputEventKind::PointerMove, 35, 30), Pointer(InputEventKind::PointerMove, 40, 33)};
+  session[40] = {Pointer(InputEventKind::PointerMove, 41, 33.5f), Pointer(InputEventKind::PointerUp, 41, 33.5f)};
+  session[50] = {Key(InputEventKind::KeyDown, "p")};
+  session[51] = {Key(InputEventKind::KeyUp, "p")};
+  session[60] = {Key(InputEventKind::KeyDown, "w")};
+  session[90] = {Key(InputEventKind::KeyUp, "w"), Pointer(InputEventKind::PointerDown, 1, 2)};
+  session[100] = {Pointer(InputEventKind::PointerUp, 1, 2)};  // long hold without moving: not a tap
+
+  std::vector<Snapshot> played;
+  {
+    InputWorld w;
+    w.input.recorder(std::make_unique<InputRecorder>(path));
+    for (auto& frame : session) {
+      for (auto& e : frame) w.input.Push(e);
+      w.Step();
+      played.push_back(Take());
+    }
+    w.input.recorder()->Finish();
+  }
+  const InputScript script = InputScript::Load(path);
+  std::vector<ScriptActionKind> kinds;
+  for (const auto& a : script.actions()) kinds.push_back(a.kind);
+  using K = ScriptActionKind;
+  EXPECT_EQ(kinds, (std::vector<K>{K::Tap, K::Press, K::Drag, K::Drag, K::Drag, K::Release, K::Key, K::KeyDown,
+                                   K::Press, K::KeyUp, K::Release}));
+
+  std::vector<Snapshot> replayed;
+  {
+    InputWorld w;
+    w.input.script(std::make_unique<InputScript>(script));
+    for (size_t f = 0; f < session.size(); ++f) {
+      w.Step();
+      replayed.push_back(Take());
+    }
+  }
+  ASSERT_EQ(replayed.size(), played.size());
+  for (size_t f = 0; f < played.size(); ++f) {
+    // A recorded click replays as a one-frame tap: the same press, released sooner.
+    if (f >= 10 && f <= 14) continue;
+    EXPECT_EQ(replayed[f], played[f]) << "frame " << f;
+  }
+  EXPECT_TRUE(replayed[10].down);
+  EXPECT_TRUE(replayed[11].up);
+  EXPECT_EQ(replayed[11].at, (Vec3{300, 400, 0}));
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace engine
