@@ -3,16 +3,25 @@
 // screen pixels (origin bottom-left, y up), drawn after the 3D view in order.
 // Textures are CPU pixel buffers; the renderer uploads each one once per version.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace engine {
+
+// Tells textures apart in the renderer's upload cache: a texture made at the address
+// of a freed one never inherits the freed one's upload.
+inline std::uint64_t NewTextureUid() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
 
 struct TextureData {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4, first row at the top
   std::uint64_t version = 1;       // bump after changing the pixels
+  std::uint64_t uid = NewTextureUid();
 };
 
 struct Vertex2D {

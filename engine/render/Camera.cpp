@@ -1,0 +1,64 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Device.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+  for (Camera* c : LiveComponents<Camera>::items()) {
+    if (c->main_ && !c->destroyed() && c->isActiveAndEnabled()) return c;
+  }
+  return nullptr;
+}
+
+int Camera::pixelWidth() { return Device::screenWidth(); }
+int Camera::pixelHeight() { return Device::screenHeight(); }
+
+float Camera::aspect() const {
+  const int h = pixelHeight();
+  return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
+}
+
+Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(node().position(), node().rotation()); }
+
+Mat4 Camera::projectionMatrix() const {
+  return Mat4::Perspective(fieldOfView_, aspect(), nearClipPlane_, farClipPlane_);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  const Quat q = node().rotation();
+  const Vec3 d = world - node().position();
+  const Vec3 local{Vec3::Dot(d, q * Vec3::right()), Vec3::Dot(d, q * Vec3::up()), Vec3::Dot(d, q * Vec3::forward())};
+  const float f = 1.0f / std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+  const float z = local.z;
+  const float w = std::fabs(z) > 1e-6f ? z : 1e-6f;
+  const float ndcX = local.x * f / aspect() / w;
+  const float ndcY = local.y * f / w;
+  return {(ndcX + 1) * 0.5f * static_cast<float>(pixelWidth()), (ndcY + 1) * 0.5f * static_cast<float>(pixelHeight()),
+          z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  const ScreenRay r = ScreenPointToRay(screen);
+  // z is the distance along the camera's forward axis, not along the ray.
+  const float along = Vec3::Dot(r.direction, node().rotation() * Vec3::forward());
+  return node().position() + r.direction * (along > 1e-6f ? screen.z / along : screen.z);
+}
+
+ScreenRay Camera::ScreenPointToRay(const Vec3& screen) const {
+  const float f = 1.0f / std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+  const float ndcX = screen.x / static_cast<float>(std::max(1, pixelWidth())) * 2 - 1;
+  const float ndcY = screen.y / static_cast<float>(std::max(1, pixelHeight())) * 2 - 1;
+  const Vec3 local{ndcX * aspect() / f, ndcY / f, 1};
+  const Quat q = node().rotation();
+  const Vec3 origin = node().position();
+  // Starts on the near plane, as a ray cast through the view should.
+  const Vec3 dir = (q * local).normalized();
+  return {origin + (q * local) * nearClipPlane_, dir};
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// A perspective view of the scene. Every enabled camera draws, lowest depth first,
+// each clearing to its background colour; the main camera (the first enabled one
+// marked main) is the one game code aims rays through.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/math/Color.h"
+#include "engine/render/LiveComponents.h"
+#include "engine/render/Mat4.h"
+
+namespace engine {
+
+// A ray from the camera into the world: a start point and a unit direction.
+struct ScreenRay {
+  Vec3 origin;
+  Vec3 direction;
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera : public Component {
+ public:
+  static Camera* main();
+
+  float fieldOfView() const { return fieldOfView_; }
+  void fieldOfView(float degrees) { fieldOfView_ = degrees; }
+  float nearClipPlane() const { return nearClipPlane_; }
+  void nearClipPlane(float v) { nearClipPlane_ = v; }
+  float farClipPlane() const { return farClipPlane_; }
+  void farClipPlane(float v) { farClipPlane_ = v; }
+  const Color& backgroundColor() const { return backgroundColor_; }
+  void backgroundColor(const Color& c) { backgroundColor_ = c; }
+  bool isMain() const { return main_; }
+  void isMain(bool value) { main_ = value; }
+  float depth() const { return depth_; }
+  void depth(float value) { depth_ = value; }
+  LayerMask cullingMask() const { return cullingMask_; }
+  void cullingMask(LayerMask mask) { cullingMask_ = mask; }
+
+  // The screen in pixels (the window's drawable size; the device's screen headless).
+  static int pixelWidth();
+  static int pixelHeight();
+  float aspect() const;
+  Mat4 worldToCameraMatrix() const;
+  Mat4 projectionMatrix() const;
+
+  // Screen points are pixels with y up from the bottom; z is the distance in front
+  // of the camera along its forward axis.
+  Vec3 WorldToScreenPoint(const Vec3& world) const;
+  Vec3 ScreenToWorldPoint(const Vec3& screen) const;
+  ScreenRay ScreenPointToRay(const Vec3& screen) const;
+
+  void OnEnable() override { LiveComponents<Camera>::Add(this); }
+  void OnDisable() override { LiveComponents<Camera>::Remove(this); }
+
+  static void Fields(FieldSchema<Camera>& s) {
+    s.Field("fieldOfView", &Camera::fieldOfView_)
+        .Field("nearClipPlane", &Camera::nearClipPlane_)
+        .Field("farClipPlane", &Camera::farClipPlane_)
+        .Field("backgroundColor", &Camera::backgroundColor_)
+        .Field("main", &Camera::main_)
+        .Field("depth", &Camera::depth_)
+        .Field("cullingMask", &Camera::cullingMask_);
+  }
+
+ private:
+  float fieldOfView_ = 60.0f;
+  float nearClipPlane_ = 0.3f;
+  float farClipPlane_ = 1000.0f;
+  Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
+  bool main_ = false;
+  float depth_ = 0.0f;
+  LayerMask cullingMask_ = LayerMask::All();
+};
+
+}  // namespace engine

@@ -1,0 +1,659 @@
+#include "engine/render/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// GPU copies unused for this many frames are freed (meshes and textures that went away).
+constexpr long long kEvictAfterFrames = 120;
+constexpr int kColoredFloats = 9;  // position 3, colour 4, uv 2
+
+const char* kLitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform vec4 uTexST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uTexST.xy + uTexST.zw;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 300 es
+precision highp float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFog;  // start, end, on
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  // Texture rows are stored top first; mesh uvs have v = 0 at the bottom.
+  vec4 albedo = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
+  vec3 c = albedo.rgb;
+  if (uLit == 1) {
+    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    c = albedo.rgb * (uAmbient + uLightColor * diffuse);
+  }
+  c += uEmission;
+  if (uFog.z > 0.5) {
+    float f = clamp((uFog.y - length(vWorld - uEye)) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    c = mix(uFogColor, c, f);
+  }
+  fragColor = vec4(c, albedo.a);
+}
+)";
+
+const char* kColoredVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProj;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+  vColor = aColor;
+  vUv = aUv;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kColoredFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  if (uRound == 1) {
+    // Untextured particles are soft discs rather than squares.
+    float r = length(vUv - vec2(0.5)) * 2.0;
+    c.a *= 1.0 - smoothstep(0.6, 1.0, r);
+  }
+  fragColor = c;
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum type, const char* source) {
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    glDeleteShader(s);
+    throw std::runtime_error(std::string("shader does not compile: ") + log);
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shaders do not link: ") + log);
+  }
+  return p;
+}
+
+Mat4 WorldMatrix(const Node& n) {
+  const Mat4 local = Mat4::TRS(n.localPosition(), n.localRotation(), n.localScale());
+  return n.parent() ? WorldMatrix(*n.parent()) * local : local;
+}
+
+bool Drawable(const Component& c, const Camera& cam) {
+  return !c.destroyed() && c.isActiveAndEnabled() && cam.cullingMask().Contains(c.sceneObject().layer());
+}
+
+const Material& DefaultMaterial() {
+  static const Material m;
+  return m;
+}
+
+}  // namespace
+
+int GlRenderer::Program::U(const char* name) {
+  auto it = uniforms.find(name);
+  if (it != uniforms.end()) return it->second;
+  const int loc = glGetUniformLocation(id, name);
+  uniforms.emplace(name, loc);
+  return loc;
+}
+
+GlRenderer::GlRenderer() {
+  lit_.id = Link(kLitVertex, kLitFragment);
+  colored_.id = Link(kColoredVertex, kColoredFragment);
+  ui_.id = Link(kUiVertex, kUiFragment);
+
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  const std::uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  glGenVertexArrays(1, &coloredVao_);
+  glGenBuffers(1, &coloredVbo_);
+  glBindVertexArray(coloredVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
+  const GLsizei stride = kColoredFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  const GLsizei uiStride = sizeof(Vertex2D);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(Vertex2D, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, uiStride, reinterpret_cast<void*>(offsetof(Vertex2D, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, uiStride, reinterpret_cast<void*>(offsetof(Vertex2D, r)));
+  glBindVertexArray(0);
+
+  GLint maxRb = 0, maxView[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxView);
+  maxTargetSize_ = std::min(maxRb, std::min(maxView[0], maxView[1]));
+  cameras_.reserve(8);
+  transparent_.reserve(64);
+  coloredVertices_.reserve(4096);
+}
+
+GlRenderer::~GlRenderer() {
+  for (auto& [uid, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  for (auto& [key, t] : textures_) glDeleteTextures(1, &t.id);
+  glDeleteTextures(1, &white_);
+  glDeleteVertexArrays(1, &coloredVao_);
+  glDeleteBuffers(1, &coloredVbo_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &uiIbo_);
+  if (fbo_) {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &fboColor_);
+    glDeleteRenderbuffers(1, &fboDepth_);
+  }
+  glDeleteProgram(lit_.id);
+  glDeleteProgram(colored_.id);
+  glDeleteProgram(ui_.id);
+}
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
+  GpuMesh& g = meshes_[mesh.uid()];
+  g.lastFrame = frame_;
+  if (g.vao && g.version == mesh.version) return g;
+  if (!g.vao) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+  }
+  std::vector<float> data;
+  data.reserve(mesh.vertices.size() * 8);
+  for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+    const Vec3& p = mesh.vertices[i];
+    const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
+    const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
+    for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y}) data.push_back(f);
+  }
+  std::vector<std::uint32_t> indices;
+  indices.reserve(mesh.indexCount());
+  g.ranges.clear();
+  for (const auto& s : mesh.submeshes) {
+    g.ranges.push_back({static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(s.size())});
+    indices.insert(indices.end(), s.begin(), s.end());
+  }
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glBindVertexArray(0);
+  g.version = mesh.version;
+  return g;
+}
+
+unsigned GlRenderer::Texture(const TextureData* t) {
+  if (!t || t->width <= 0 || t->height <= 0 ||
+      t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) {
+    return white_;
+  }
+  GpuTexture& g = textures_[TextureKey{t, t->uid}];
+  g.lastFrame = frame_;
+  if (g.id && g.version == t->version) return g.id;
+  if (!g.id) glGenTextures(1, &g.id);
+  glBindTexture(GL_TEXTURE_2D, g.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  g.version = t->version;
+  return g.id;
+}
+
+void GlRenderer::Evict() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastFrame > kEvictAfterFrames) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool GlRenderer::BeginFrame(int screenWidth, int screenHeight, int supersize) {
+  ++frame_;
+  if (frame_ % kEvictAfterFrames == 0) Evict();
+  drawCalls = 0;
+  triangles = 0;
+  screenWidth_ = screenWidth;
+  screenHeight_ = screenHeight;
+  capturing_ = supersize > 0;
+  targetWidth_ = capturing_ ? screenWidth * supersize : screenWidth;
+  targetHeight_ = capturing_ ? screenHeight * supersize : screenHeight;
+  if (capturing_) {
+    if (targetWidth_ > maxTargetSize_ || targetHeight_ > maxTargetSize_) {
+      Log::Error("screen capture: " + std::to_string(targetWidth_) + "x" + std::to_string(targetHeight_) +
+                 " is larger than this GPU draws (" + std::to_string(maxTargetSize_) + ")");
+      capturing_ = false;
+      targetWidth_ = screenWidth;
+      targetHeight_ = screenHeight;
+    } else {
+      if (!fbo_) {
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &fboColor_);
+        glGenRenderbuffers(1, &fboDepth_);
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      if (fboWidth_ != targetWidth_ || fboHeight_ != targetHeight_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetWidth_, targetHeight_);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, targetWidth_, targetHeight_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        fboWidth_ = targetWidth_;
+        fboHeight_ = targetHeight_;
+      }
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("screen capture: the offscreen frame cannot be made on this GPU");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        capturing_ = false;
+        targetWidth_ = screenWidth;
+        targetHeight_ = screenHeight;
+      }
+    }
+  }
+  if (!capturing_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, targetWidth_, targetHeight_);
+  return capturing_;
+}
+
+void GlRenderer::DrawScene() {
+  cameras_.clear();
+  for (Camera* c : LiveComponents<Camera>::items()) {
+    if (!c->destroyed() && c->isActiveAndEnabled()) cameras_.push_back(c);
+  }
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (cameras_.empty()) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  for (Camera* c : cameras_) DrawCamera(*c);
+}
+
+void GlRenderer::SetFrameUniforms(const Mat4& viewProj, const Vec3& eye) {
+  glUseProgram(lit_.id);
+  glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+  glUniform3f(lit_.U("uEye"), eye.x, eye.y, eye.z);
+  const Light* light = Light::main();
+  const Vec3 dir = light ? light->node().forward().normalized() : Vec3{0, -1, 0};
+  const Color lc = light ? light->color() * light->intensity() : Color::black();
+  glUniform3f(lit_.U("uLightDirection"), dir.x, dir.y, dir.z);
+  glUniform3f(lit_.U("uLightColor"), lc.r, lc.g, lc.b);
+  const Color& amb = RenderSettings::ambientLight();
+  glUniform3f(lit_.U("uAmbient"), amb.r, amb.g, amb.b);
+  glUniform3f(lit_.U("uFog"), RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
+              RenderSettings::fog() ? 1.0f : 0.0f);
+  const Color& fc = RenderSettings::fogColor();
+  glUniform3f(lit_.U("uFogColor"), fc.r, fc.g, fc.b);
+  glUniform1i(lit_.U("uTexture"), 0);
+}
+
+void GlRenderer::DrawSubmesh(const Mesh& mesh, int submesh, const Material& m, const Mat4& model) {
+  GpuMesh& g = Upload(mesh);
+  if (submesh >= static_cast<int>(g.ranges.size())) return;
+  const auto [first, count] = g.ranges[static_cast<size_t>(submesh)];
+  if (count == 0) return;
+  glUniformMatrix4fv(lit_.U("uModel"), 1, GL_FALSE, model.m);
+  float normal[9];
+  model.NormalMatrix(normal);
+  glUniformMatrix3fv(lit_.U("uNormalMatrix"), 1, GL_FALSE, normal);
+  const Color c = m.color();
+  const Color e = m.GetColor(Material::kEmission);
+  glUniform4f(lit_.U("uColor"), c.r, c.g, c.b, c.a);
+  glUniform3f(lit_.U("uEmission"), e.r, e.g, e.b);
+  glUniform1i(lit_.U("uLit"), m.lit() ? 1 : 0);
+  const Vec2 scale = m.GetTextureScale(Material::kMainTex), offset = m.GetTextureOffset(Material::kMainTex);
+  glUniform4f(lit_.U("uTexST"), scale.x, scale.y, offset.x, offset.y);
+  glActiveTexture(GL_TEXTURE0);
+  const auto tex = m.mainTexture();
+  glBindTexture(GL_TEXTURE_2D, Texture(tex.get()));
+  glBindVertexArray(g.vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(std::uint32_t)));
+  ++drawCalls;
+  triangles += count / 3;
+}
+
+void GlRenderer::DrawRenderer(Renderer& r, const Mesh& mesh, const Mat4& model, const Mat4& /*viewProj*/,
+                              const Vec3& eye, bool /*transparentPass*/, Camera& /*camera*/) {
+  const int subs = static_cast<int>(mesh.submeshes.size());
+  for (int s = 0; s < subs; ++s) {
+    // More submeshes than materials: the last material covers the rest.
+    const int slot = std::min(s, r.materialCount() - 1);
+    Material* m = slot >= 0 ? r.GetSharedMaterial(slot).get() : nullptr;
+    const Material& mat = m ? *m : DefaultMaterial();
+    if (mat.transparent()) {
+      const Vec3 at{model.m[12], model.m[13], model.m[14]};
+      transparent_.push_back({&r, &mesh, s, m, model, (at - eye).sqrMagnitude()});
+      continue;
+    }
+    DrawSubmesh(mesh, s, mat, model);
+  }
+}
+
+void GlRenderer::DrawCamera(Camera& camera) {
+  glClearColor(camera.backgroundColor().r, camera.backgroundColor().g, camera.backgroundColor().b,
+               camera.backgroundColor().a);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const float aspect = static_cast<float>(targetWidth_) / static_cast<float>(std::max(1, targetHeight_));
+  const Mat4 viewProj = Mat4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(), camera.farClipPlane()) *
+                        camera.worldToCameraMatrix();
+  const Vec3 eye = camera.node().position();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Front faces wind clockwise on screen: Cross(b - a, c - a) points out of the surface.
+  glFrontFace(GL_CW);
+  SetFrameUniforms(viewProj, eye);
+
+  transparent_.clear();
+  for (MeshRenderer* r : LiveComponents<MeshRenderer>::items()) {
+    if (!Drawable(*r, camera) || !r->mesh()) continue;
+    DrawRenderer(*r, *r->mesh(), WorldMatrix(r->node()), viewProj, eye, false, camera);
+  }
+  for (SkinnedMeshRenderer* r : LiveComponents<SkinnedMeshRenderer>::items()) {
+    if (!Drawable(*r, camera) || !r->mesh()) continue;
+    DrawRenderer(*r, *r->mesh(), WorldMatrix(r->node()), viewProj, eye, false, camera);
+  }
+
+  if (!transparent_.empty()) {
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Transparent& t : transparent_) {
+      DrawSubmesh(*t.mesh, t.submesh, t.material ? *t.material : DefaultMaterial(), t.model);
+    }
+  }
+  DrawEffects(camera, viewProj);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::FlushColored(unsigned texture, bool round, unsigned mode) {
+  if (coloredVertices_.empty()) return;
+  glUseProgram(colored_.id);
+  glUniform1i(colored_.U("uRound"), round ? 1 : 0);
+  glUniform1i(colored_.U("uTexture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindVertexArray(coloredVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(coloredVertices_.size() * sizeof(float)),
+               coloredVertices_.data(), GL_STREAM_DRAW);
+  const auto count = static_cast<GLsizei>(coloredVertices_.size() / kColoredFloats);
+  glDrawArrays(mode, 0, count);
+  ++drawCalls;
+  triangles += mode == GL_TRIANGLES ? count / 3 : count - 2;
+  coloredVertices_.clear();
+}
+
+void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj) {
+  glUseProgram(colored_.id);
+  glUniformMatrix4fv(colored_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  const Vec3 eye = camera.node().position();
+  const Quat q = camera.node().rotation();
+  const Vec3 right = q * Vec3::right(), up = q * Vec3::up();
+  auto push = [this](const Vec3& p, const Color& c, float u, float v) {
+    for (float f : {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v}) coloredVertices_.push_back(f);
+  };
+
+  for (LineRenderer* line : LiveComponents<LineRenderer>::items()) {
+    if (!Drawable(*line, camera) || line->positionCount() < 2) continue;
+    const int n = line->positionCount();
+    const Node& node = line->node();
+    auto point = [&](int i) {
+      const Vec3 p = line->GetPosition(i);
+      return line->useWorldSpace() ? p : node.TransformPoint(p);
+    };
+    const Material* m = line->sharedMaterial().get();
+    const Color tint = m ? m->color() : Color::white();
+    for (int i = 0; i < n; ++i) {
+      const Vec3 p = point(i);
+      const Vec3 tangent = (point(std::min(i + 1, n - 1)) - point(std::max(i - 1, 0))).normalized();
+      Vec3 side = Vec3::Cross(tangent, eye - p).normalized();
+      if (side == Vec3{}) side = right;
+      const float f = static_cast<float>(i) / static_cast<float>(n - 1);
+      const float half = Mathf::Lerp(line->startWidth(), line->endWidth(), f) * line->widthMultiplier() * 0.5f;
+      const Color c = Color::Lerp(line->startColor(), line->endColor(), f) * tint;
+      push(p - side * half, c, 0, f);
+      push(p + side * half, c, 1, f);
+    }
+    const auto tex = m ? m->mainTexture() : nullptr;
+    FlushColored(Texture(tex.get()), false, GL_TRIANGLE_STRIP);
+  }
+
+  for (ParticleSystem* ps : LiveComponents<ParticleSystem>::items()) {
+    if (!Drawable(*ps, camera) || ps->particles().empty()) continue;
+    const Material* m = ps->sharedMaterial().get();
+    const auto tex = m ? m->mainTexture() : nullptr;
+    const Color tint = m ? m->color() : Color::white();
+    for (const auto& p : ps->particles()) {
+      const float h = ps->SizeAt(p) * 0.5f;
+      const Color c = ps->ColorAt(p) * tint;
+      const Vec3 r = right * h, u = up * h;
+      const Vec3 a = p.position - r - u, b = p.position + r - u, cc = p.position + r + u, d = p.position - r + u;
+      push(a, c, 0, 1);
+      push(b, c, 1, 1);
+      push(cc, c, 1, 0);
+      push(a, c, 0, 1);
+      push(cc, c, 1, 0);
+      push(d, c, 0, 0);
+    }
+    FlushColored(Texture(tex.get()), tex == nullptr, GL_TRIANGLES);
+  }
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Draw2D(const DrawList2D& list) {
+  if (list.commands.empty() || list.vertices.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui_.id);
+  // Screen pixels over the whole target: a supersized capture scales the UI with it.
+  const Mat4 proj = Mat4::Ortho(static_cast<float>(screenWidth_), static_cast<float>(screenHeight_));
+  glUniformMatrix4fv(ui_.U("uProjection"), 1, GL_FALSE, proj.m);
+  glUniform1i(ui_.U("uTexture"), 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(Vertex2D)), list.vertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
+               list.indices.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const DrawCommand2D& c : list.commands) {
+    if (c.indexCount == 0 || c.firstIndex + c.indexCount > list.indices.size()) continue;
+    const unsigned tex = Texture(c.texture);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    if (c.texture) {
+      // UI images are drawn pixel for pixel more often than not: no wrapping at the edges.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+    ++drawCalls;
+    triangles += c.indexCount / 3;
+  }
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+}
+
+bool GlRenderer::FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  if (!capturing_) return false;
+  capturing_ = false;
+  width = targetWidth_;
+  height = targetHeight_;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> rows(rgba.size());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL reads the bottom row first; files start at the top.
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
+                rgba.data() + static_cast<size_t>(y) * stride);
+  }
+  // The screen shows the same frame, scaled down.
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, screenWidth_, screenHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
+}
+
+}  // namespace engine

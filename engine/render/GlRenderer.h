@@ -1,0 +1,108 @@
+#pragma once
+// The OpenGL ES 3.0 side of the renderer: shaders, GPU copies of meshes and
+// textures, the offscreen target for captures, and the draw passes. Only
+// RenderModule uses it; nothing outside engine/render sees a GL type.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/Mat4.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class Renderer;
+class Node;
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Starts a frame of the screen's size (times `supersize` into the offscreen target when capturing).
+  bool BeginFrame(int screenWidth, int screenHeight, int supersize);
+  void DrawScene();
+  void Draw2D(const DrawList2D& list);
+  // Reads the offscreen frame back into `rgba` (top row first) and shows it on the screen.
+  bool FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  int maxTargetSize() const { return maxTargetSize_; }
+
+  int drawCalls = 0;
+  long long triangles = 0;
+
+ private:
+  struct Program {
+    unsigned id = 0;
+    std::unordered_map<std::string, int> uniforms;
+    int U(const char* name);
+  };
+  struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    std::uint64_t version = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // first index, count per submesh
+    long long lastFrame = 0;
+  };
+  struct GpuTexture {
+    unsigned id = 0;
+    std::uint64_t version = 0;
+    long long lastFrame = 0;
+  };
+  struct TextureKey {
+    const TextureData* ptr;
+    std::uint64_t uid;
+    bool operator==(const TextureKey& o) const { return ptr == o.ptr && uid == o.uid; }
+  };
+  struct TextureKeyHash {
+    size_t operator()(const TextureKey& k) const {
+      return std::hash<const void*>()(k.ptr) ^ (std::hash<std::uint64_t>()(k.uid) << 1);
+    }
+  };
+  struct Transparent {
+    Renderer* renderer;
+    const Mesh* mesh;
+    int submesh;
+    Material* material;
+    Mat4 model;
+    float distance;
+  };
+
+  GpuMesh& Upload(const Mesh& mesh);
+  unsigned Texture(const TextureData* texture);
+  void DrawCamera(Camera& camera);
+  void DrawRenderer(Renderer& r, const Mesh& mesh, const Mat4& model, const Mat4& viewProj, const Vec3& eye,
+                    bool transparentPass, Camera& camera);
+  void DrawSubmesh(const Mesh& mesh, int submesh, const Material& m, const Mat4& model);
+  void SetFrameUniforms(const Mat4& viewProj, const Vec3& eye);
+  void DrawEffects(Camera& camera, const Mat4& viewProj);
+  void FlushColored(unsigned texture, bool round, unsigned mode);
+  void Evict();
+
+  Program lit_, colored_, ui_;
+  unsigned white_ = 0;
+  unsigned coloredVao_ = 0, coloredVbo_ = 0;
+  unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+  int fboWidth_ = 0, fboHeight_ = 0;
+  bool capturing_ = false;
+  int targetWidth_ = 0, targetHeight_ = 0;
+  int screenWidth_ = 0, screenHeight_ = 0;
+  int maxTargetSize_ = 0;
+  long long frame_ = 0;
+
+  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+  std::unordered_map<TextureKey, GpuTexture, TextureKeyHash> textures_;
+  std::vector<Camera*> cameras_;
+  std::vector<Transparent> transparent_;
+  std::vector<float> coloredVertices_;
+};
+
+}  // namespace engine

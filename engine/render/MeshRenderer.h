@@ -1,0 +1,31 @@
+#pragma once
+// Draws a static mesh at its node, one material slot per submesh.
+
+#include <memory>
+
+#include "engine/render/LiveComponents.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class MeshRenderer : public Renderer {
+ public:
+  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+  void mesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
+  const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
+  void sharedMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
+
+  void OnEnable() override { LiveComponents<MeshRenderer>::Add(this); }
+  void OnDisable() override { LiveComponents<MeshRenderer>::Remove(this); }
+
+  static void Fields(FieldSchema<MeshRenderer>& s) {
+    RendererFields(s);
+    s.Field("mesh", &MeshRenderer::mesh_);
+  }
+
+ private:
+  std::shared_ptr<const Mesh> mesh_;
+};
+
+}  // namespace engine

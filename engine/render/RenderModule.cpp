@@ -1,0 +1,70 @@
+#include "engine/render/RenderModule.h"
+
+#include <stb_image_write.h>
+
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+RenderModule::RenderModule() = default;
+
+RenderModule::RenderModule(Window& window) : window_(&window), gl_(std::make_unique<GlRenderer>()) {}
+
+RenderModule::~RenderModule() = default;
+
+bool RenderModule::RequestCapture(const std::string& path, int supersize) {
+  if (headless()) {
+    Log::Warning("screen capture: headless run, no screenshot written to " + path);
+    return false;
+  }
+  if (supersize < 1) {
+    Log::Error("screen capture: supersize must be 1 or more, not " + std::to_string(supersize));
+    return false;
+  }
+  pendingPath_ = path;
+  pendingSupersize_ = supersize;
+  return true;
+}
+
+void RenderModule::Render() {
+  if (headless()) return;
+  // A frame whose capture was never presented still gets its file.
+  WriteCapture();
+  const int supersize = pendingPath_.empty() ? 0 : pendingSupersize_;
+  if (gl_->BeginFrame(window_->width(), window_->height(), supersize)) capturePath_ = pendingPath_;
+  pendingPath_.clear();
+  gl_->DrawScene();
+  stats_ = {gl_->drawCalls, gl_->triangles};
+}
+
+void RenderModule::Draw2D(const DrawList2D& list) {
+  if (headless()) return;
+  gl_->Draw2D(list);
+  stats_ = {gl_->drawCalls, gl_->triangles};
+}
+
+void RenderModule::WriteCapture() {
+  if (capturePath_.empty()) return;
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (gl_->FinishCapture(rgba, w, h)) {
+    if (stbi_write_png(capturePath_.c_str(), w, h, 4, rgba.data(), w * 4)) {
+      Log::Info("screen capture: " + std::to_string(w) + "x" + std::to_string(h) + " written to " + capturePath_);
+    } else {
+      Log::Error("screen capture: cannot write " + capturePath_);
+    }
+  }
+  capturePath_.clear();
+}
+
+void RenderModule::Present() {
+  if (headless()) return;
+  WriteCapture();
+  window_->SwapBuffers();
+}
+
+}  // namespace engine

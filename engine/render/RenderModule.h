@@ -1,0 +1,60 @@
+#pragma once
+// The renderer: at frame step 9 it draws every enabled camera's view of the scene
+// (meshes, lines, particles, with the directional light, ambient light and fog),
+// then takes the UI's 2D draw lists on top. Made without a window it is headless:
+// no GPU work at all, and captures write nothing.
+//
+// Windowed use, once per frame:
+//   window.PollEvents(&input); engine.Frame(dt); renderModule.Present();
+// where the UI module calls Draw2D(list) from its own Render (after this module's).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/core/EngineModule.h"
+#include "engine/render/DrawList2D.h"
+
+namespace engine {
+
+class Window;
+class GlRenderer;
+
+class RenderModule : public EngineModule {
+ public:
+  // Headless.
+  RenderModule();
+  // Draws into `window`, whose GL context must be current; the window outlives this module.
+  explicit RenderModule(Window& window);
+  ~RenderModule() override;
+
+  bool headless() const { return gl_ == nullptr; }
+  void Render() override;
+  // Draws a 2D list (screen pixels, y up) over this frame's 3D view; GL state is set
+  // here, so the caller needs nothing current but the window's context.
+  void Draw2D(const DrawList2D& list);
+  // Finishes the frame: writes a pending capture, then shows the frame.
+  void Present();
+
+  // The next frame renders at `supersize` times the screen size into `path` (PNG).
+  // False, with a log line, when nothing will be written (headless, bad size).
+  bool RequestCapture(const std::string& path, int supersize);
+
+  struct FrameStats {
+    int drawCalls = 0;
+    long long triangles = 0;
+  };
+  const FrameStats& lastFrame() const { return stats_; }
+
+ private:
+  void WriteCapture();
+
+  Window* window_ = nullptr;
+  std::unique_ptr<GlRenderer> gl_;
+  FrameStats stats_;
+  std::string pendingPath_;  // asked for, not rendered yet
+  int pendingSupersize_ = 0;
+  std::string capturePath_;  // this frame's capture
+};
+
+}  // namespace engine

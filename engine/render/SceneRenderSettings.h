@@ -1,0 +1,37 @@
+#pragma once
+// Puts a scene's ambient light and fog into RenderSettings when the scene comes up,
+// so content sets them beside the objects they light.
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine {
+
+class SceneRenderSettings : public Component {
+ public:
+  void Awake() override {
+    RenderSettings::ambientLight(ambientLight_);
+    RenderSettings::fog(fog_);
+    RenderSettings::fogColor(fogColor_);
+    RenderSettings::fogStartDistance(fogStartDistance_);
+    RenderSettings::fogEndDistance(fogEndDistance_);
+  }
+
+  static void Fields(FieldSchema<SceneRenderSettings>& s) {
+    s.Field("ambientLight", &SceneRenderSettings::ambientLight_)
+        .Field("fog", &SceneRenderSettings::fog_)
+        .Field("fogColor", &SceneRenderSettings::fogColor_)
+        .Field("fogStartDistance", &SceneRenderSettings::fogStartDistance_)
+        .Field("fogEndDistance", &SceneRenderSettings::fogEndDistance_);
+  }
+
+ private:
+  Color ambientLight_{0.35f, 0.35f, 0.35f, 1};
+  bool fog_ = false;
+  Color fogColor_{0.5f, 0.5f, 0.5f, 1};
+  float fogStartDistance_ = 0.0f;
+  float fogEndDistance_ = 300.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// A mesh bound to a skeleton. The bones and weights are kept from content; until the
+// animation system skins on the GPU it draws like a static mesh at its node.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/render/LiveComponents.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer : public Renderer {
+ public:
+  const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
+  void sharedMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
+  const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+  void mesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
+  const std::vector<Ref<Node>>& bones() const { return bones_; }
+  void bones(std::vector<Ref<Node>> b) { bones_ = std::move(b); }
+  const Ref<Node>& rootBone() const { return rootBone_; }
+  void rootBone(Ref<Node> n) { rootBone_ = std::move(n); }
+
+  void OnEnable() override { LiveComponents<SkinnedMeshRenderer>::Add(this); }
+  void OnDisable() override { LiveComponents<SkinnedMeshRenderer>::Remove(this); }
+
+  static void Fields(FieldSchema<SkinnedMeshRenderer>& s) {
+    RendererFields(s);
+    s.Field("mesh", &SkinnedMeshRenderer::mesh_)
+        .Field("bones", &SkinnedMeshRenderer::bones_)
+        .Field("rootBone", &SkinnedMeshRenderer::rootBone_);
+  }
+
+ private:
+  std::shared_ptr<const Mesh> mesh_;
+  std::vector<Ref<Node>> bones_;
+  Ref<Node> rootBone_;
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+// A real window under a virtual display: a scene with a camera and a lit cube is
+// captured to PNG and the PNG's pixels are read back and checked, with and without
+// supersizing, and a 2D draw list lands on top where and how it should.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+#include "tests/render/VirtualDisplay.h"
+#include "tests/support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+  // (x, y) from the image's top-left corner.
+  std::array<int, 3> At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+Png ReadPng(const std::string& path) {
+  Png p;
+  int channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 4);
+  if (!data) return p;
+  p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+  stbi_image_free(data);
+  return p;
+}
+
+void ExpectColor(const std::array<int, 3>& got, float r, float g, float b, const char* what) {
+  const int want[3] = {static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)),
+                       static_cast<int>(std::lround(b * 255))};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(got[static_cast<size_t>(i)], want[i], 2) << what << " channel " << i;
+  }
+}
+
+class WindowRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowSettings s;
+    s.title = "render test";
+    s.width = kWidth;
+    s.height = kHeight;
+    s.vsync = false;
+    s.resizable = false;
+    window_ = std::make_unique<Window>(s);
+    world_ = std::make_unique<testing_support::TestWorld>();
+    RegisterRenderComponents(world_->registry());
+    render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_));
+    RenderSettings::Reset();
+  }
+  void TearDown() override {
+    world_.reset();
+    window_.reset();
+    RenderSettings::Reset();
+  }
+  std::string Temp(const std::string& name) const { return (world_->root() / name).string(); }
+  // One frame, presented; `draw2d` runs between the 3D view and presenting, as the UI's pass does.
+  void Frame(const DrawList2D* draw2d = nullptr) {
+    window_->PollEvents(nullptr);
+    world_->Step(1);
+    if (draw2d) render_->Draw2D(*draw2d);
+    render_->Present();
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<testing_support::TestWorld> world_;
+  RenderModule* render_ = nullptr;
+};
+
+// Camera 5 units behind the origin looking along +z; a 2-unit cube at the origin in
+// orange, lit head-on by a half-strength sun, ambient 0.2; a small unlit green cube up
+// and to the right.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Camera", "position": [0, 0, -5],
+   "components": [{"type": "Camera", "main": true, "fieldOfView": 60, "backgroundColor": [0.2, 0.4, 0.6]}]},
+  {"name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "Light", "intensity": 0.5}]},
+  {"name": "Settings", "components": [{"type": "SceneRenderSettings", "ambientLight": [0.2, 0.2, 0.2]}]},
+  {"name": "Cube", "scale": [2, 2, 2],
+   "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"color": [1, 0.5, 0.25]}}]},
+  {"name": "Marker", "position": [1.9, 1.3, -1], "scale": [0.3, 0.3, 0.3],
+   "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"shader": "Unlit", "color": [0, 1, 0]}}]}
+]})";
+
+TEST_F(WindowRender, CapturedFrameHoldsTheBackgroundAndTheLitCube) {
+  world_->Scene("Cubes", kScene);
+  world_->engine().Boot("Cubes");
+  Frame();
+  for (int supersize : {1, 2}) {
+    const std::string path = Temp("cube" + std::to_string(supersize) + ".png");
+    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, supersize));
+    Frame();
+    const Png png = ReadPng(path);
+    ASSERT_EQ(png.width, kWidth * supersize) << path;
+    ASSERT_EQ(png.height, kHeight * supersize);
+    ExpectColor(png.At(2, 2), 0.2f, 0.4f, 0.6f, "top-left corner");
+    ExpectColor(png.At(png.width - 3, png.height - 3), 0.2f, 0.4f, 0.6f, "bottom-right corner");
+    // albedo × (ambient 0.2 + sun 0.5 × cos 0)
+    ExpectColor(png.At(png.width / 2, png.height / 2), 0.7f, 0.35f, 0.175f, "centre");
+    // World +x is screen right and +y screen up: the marker sits in the upper-right quarter.
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const Vec3 marker = cam->WorldToScreenPoint({1.9f, 1.3f, -1});
+    EXPECT_GT(marker.x, kWidth / 2.0f);
+    EXPECT_GT(marker.y, kHeight / 2.0f);
+    const int mx = static_cast<int>(marker.x) * supersize;
+    const int my = (kHeight - 1 - static_cast<int>(marker.y)) * supersize;
+    ExpectColor(png.At(mx, my), 0, 1, 0, "marker");
+  }
+}
+
+TEST_F(WindowRender, DrawListQuadsLandOnTopAtTheirScreenPixels) {
+  world_->Scene("Empty", R"({"objects": [
+    {"name": "Camera", "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0]}]}]})");
+  world_->engine().Boot("Empty");
+  // A 2 by 2 texture: red, green on the top row; blue, white below.
+  TextureData tex;
+  tex.width = 2;
+  tex.height = 2;
+  tex.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  DrawList2D list;
+  auto v = [](float x, float y, float u, float w, std::uint8_t a) { return Vertex2D{x, y, u, w, 255, 255, 255, a}; };
+  // Untextured white at half alpha over the black background: grey.
+  list.AddQuad(v(10, 20, 0, 0, 128), v(50, 20, 0, 0, 128), v(50, 60, 0, 0, 128), v(10, 60, 0, 0, 128), nullptr);
+  // The texture on 100..200 × 100..200, v = 0 at its top; read away from the texel
+  // borders, where filtering blends neighbours.
+  list.AddQuad(v(100, 100, 0, 1, 255), v(200, 100, 1, 1, 255), v(200, 200, 1, 0, 255), v(100, 200, 0, 0, 255), &tex);
+  const std::string path = Temp("ui.png");
+  ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+  Frame(&list);
+  const Png png = ReadPng(path);
+  ASSERT_EQ(png.width, kWidth);
+  auto at = [&](int x, int yUp) { return png.At(x, kHeight - 1 - yUp); };
+  ExpectColor(at(30, 40), 128 / 255.0f, 128 / 255.0f, 128 / 255.0f, "half-alpha quad");
+  ExpectColor(at(5, 40), 0, 0, 0, "left of the quad");
+  ExpectColor(at(30, 65), 0, 0, 0, "above the quad");
+  ExpectColor(at(110, 190), 1, 0, 0, "texture top-left");
+  ExpectColor(at(190, 190), 0, 1, 0, "texture top-right");
+  ExpectColor(at(110, 110), 0, 0, 1, "texture bottom-left");
+  ExpectColor(at(190, 110), 1, 1, 1, "texture bottom-right");
+
+  // A changed texture uploads again once its version moves on.
+  tex.rgba[0] = 0;
+  tex.rgba[2] = 255;
+  ++tex.version;
+  ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+  Frame(&list);
+  ExpectColor(ReadPng(path).At(110, kHeight - 1 - 190), 0, 0, 1, "re-uploaded texel");
+}
+
+TEST_F(WindowRender, FogAndSecondCameraDepthOrder) {
+  // The far cube sits past the fog's end: it takes the fog colour exactly. A second
+  // camera of higher depth draws last and so owns the frame.
+  world_->Scene("Fog", R"({"objects": [
+    {"name": "Camera", "position": [0, 0, -5],
+     "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0]}]},
+    {"name": "Settings", "components": [{"type": "SceneRenderSettings", "fog": true, "fogColor": [1, 0, 1],
+                                          "fogStartDistance": 1, "fogEndDistance": 4}]},
+    {"name": "Cube", "scale": [2, 2, 2],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"shader": "Unlit", "color": [0, 1, 0]}}]},
+    {"name": "Overlay", "active": false,
+     "components": [{"type": "Camera", "depth": 1, "backgroundColor": [1, 1, 0]}]}
+  ]})");
+  world_->engine().Boot("Fog");
+  const std::string path = Temp("fog.png");
+  ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+  Frame();
+  ExpectColor(ReadPng(path).At(kWidth / 2, kHeight / 2), 1, 0, 1, "fogged cube");
+
+  for (auto* c : world_->engine().components()) {
+    if (c->sceneObject().name() == "Overlay") c->sceneObject().SetActive(true);
+  }
+  ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+  Frame();
+  ExpectColor(ReadPng(path).At(kWidth / 2, kHeight / 2), 1, 1, 0, "overlay camera's background");
+}
+
+}  // namespace
+}  // namespace engine
