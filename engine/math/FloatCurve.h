@@ -4,6 +4,7 @@
 // line, or smooth (a cubic Hermite through the keys' tangents). Outside the first and
 // last key the curve holds their values.
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -33,7 +34,7 @@ class FloatCurve {
   // Replaces the keys; they are kept sorted by time.
   void keys(std::vector<Key> value);
   void AddKey(const Key& key);
-  size_t length() const { return keys_.size(); }
+  std::size_t length() const { return keys_.size(); }
 
  private:
   std::vector<Key> keys_;

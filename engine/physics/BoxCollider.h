@@ -12,7 +12,9 @@ class BoxCollider : public Collider {
   void size(const Vec3& value);
 
   static void Fields(FieldSchema<BoxCollider>& s) {
-    s.Field("size", &BoxCollider::size_).Field("center", &BoxCollider::center_).Field("isTrigger", &BoxCollider::isTrigger_);
+    s.Field("size", &BoxCollider::size_)
+        .Field("center", &BoxCollider::center_)
+        .Field("isTrigger", &BoxCollider::isTrigger_);
   }
 
  private:

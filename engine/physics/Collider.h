@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class CharacterController;
 class PhysicsWorld;
 class RigidBody;
 namespace detail {
@@ -53,6 +54,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class CharacterController;
   friend struct detail::ColliderState;
   PhysicsWorld* world_ = nullptr;
   detail::ColliderState* state_ = nullptr;

@@ -17,9 +17,9 @@ struct ControllerColliderHit {
   Ref<Collider> collider;  // what the capsule ran into
   Ref<Node> node;          // that collider's node
   Ref<RigidBody> rigidbody;
-  Vec3 point;          // world point of the contact
-  Vec3 normal;         // surface normal at the contact, facing the capsule
-  Vec3 moveDirection;  // the direction of the whole Move call
+  Vec3 point;            // world point of the contact
+  Vec3 normal;           // surface normal at the contact, facing the capsule
+  Vec3 moveDirection;    // the direction of the whole Move call
   float moveLength = 0;  // how far this Move call went before the contact
 };
 

@@ -54,8 +54,8 @@ class Physics {
                          float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // A capsule given by the centres of its two end spheres.
-  static bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
-                          RaycastHit& hit, float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
+  static bool CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, RaycastHit& hit,
+                          float maxDistance = kInfinity, LayerMask mask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static int CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
                             std::span<RaycastHit> results, float maxDistance = kInfinity,

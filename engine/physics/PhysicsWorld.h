@@ -50,6 +50,8 @@ class PhysicsWorld : public EngineModule {
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
   bool LayersCollide(int layerA, int layerB) const { return !GetIgnoreLayerCollision(layerA, layerB); }
+  // The layers that `layer` collides with.
+  LayerMask CollisionMaskOf(int layer) const;
   // Reads {"gravity": [x, y, z], "ignoreCollisions": [["Player", "Item"], ...]}; bad
   // entries throw a ContentError naming `file`.
   void LoadSettings(const std::string& jsonText, const std::string& file);

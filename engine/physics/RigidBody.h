@@ -84,8 +84,8 @@ class RigidBody : public Component {
   void WakeUp();
   void Sleep();
 
-  // Continuous force gathered since the last step (for tests and probes).
-  const Vec3& accumulatedForce() const { return pendingForce_; }
+  // Continuous force gathered for the coming step (for tests and probes).
+  Vec3 accumulatedForce() const;
   bool inWorld() const { return state_ != nullptr; }
 
   void OnEnable() override;

@@ -1,0 +1,78 @@
+#include "engine/physics/Collider.h"
+
+#include <atomic>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+
+namespace {
+std::uint32_t NextColliderId() {
+  static std::uint32_t next = 0;
+  return ++next;
+}
+}  // namespace
+
+Collider::Collider() : id_(NextColliderId()) {}
+
+Collider::~Collider() {
+  if (world_) world_->Unregister(*this);
+}
+
+void Collider::OnEnable() { PhysicsWorld::Of(sceneObject().engine()).Register(*this); }
+
+void Collider::OnDisable() {
+  if (world_) world_->Unregister(*this);
+}
+
+void Collider::isTrigger(bool value) {
+  if (isTrigger_ == value) return;
+  isTrigger_ = value;
+  ShapeChanged();
+}
+
+void Collider::center(const Vec3& value) {
+  center_ = value;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() {
+  if (!world_ || (!state_ && !pending_)) return;
+  PhysicsWorld* w = world_;
+  w->Unregister(*this);
+  w->Register(*this);
+}
+
+RigidBody* Collider::attachedRigidbody() const {
+  if (state_) return state_->attached;
+  return GetComponentInParent<RigidBody>();
+}
+
+Bounds Collider::bounds() const {
+  if (!state_) return Bounds{node().position(), Vec3{}};
+  btVector3 lo, hi;
+  if (state_->object) {
+    state_->shape->getAabb(state_->object->getWorldTransform(), lo, hi);
+  } else if (state_->body) {
+    const btCompoundShape& compound = *state_->body->compound;
+    btTransform t = state_->body->rb->getWorldTransform();
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      if (compound.getChildShape(i) == state_->shape.get()) t = t * compound.getChildTransform(i);
+    }
+    state_->shape->getAabb(t, lo, hi);
+  } else {
+    return Bounds{node().position(), Vec3{}};
+  }
+  return Bounds{FromBt((lo + hi) * 0.5f), FromBt((hi - lo) * 0.5f)};
+}
+
+RigidBody* RaycastHit::rigidbody() const {
+  Collider* c = collider.get();
+  return c ? c->attachedRigidbody() : nullptr;
+}
+
+}  // namespace engine

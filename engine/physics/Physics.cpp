@@ -1,0 +1,73 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+PhysicsWorld& Physics::world() { return PhysicsWorld::Of(Engine::Current()); }
+
+Vec3 Physics::gravity() { return world().gravity(); }
+void Physics::gravity(const Vec3& value) { world().gravity(value); }
+bool Physics::queriesHitTriggers() { return world().queriesHitTriggers(); }
+void Physics::queriesHitTriggers(bool value) { world().queriesHitTriggers(value); }
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  world().IgnoreLayerCollision(layerA, layerB, ignore);
+}
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+  return world().GetIgnoreLayerCollision(layerA, layerB);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction triggers) {
+  return world().Raycast(origin, direction, &hit, maxDistance, mask, triggers);
+}
+
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                      QueryTriggerInteraction triggers) {
+  return world().Raycast(origin, direction, nullptr, maxDistance, mask, triggers);
+}
+
+int Physics::RaycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results, float maxDistance,
+                        LayerMask mask, QueryTriggerInteraction triggers) {
+  return world().RaycastAll(origin, direction, results, maxDistance, mask, triggers);
+}
+
+bool Physics::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggerInteraction triggers) {
+  return world().CapsuleCast(origin, origin, radius, direction, &hit, maxDistance, mask, triggers);
+}
+
+bool Physics::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, RaycastHit& hit,
+                          float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  return world().CapsuleCast(point1, point2, radius, direction, &hit, maxDistance, mask, triggers);
+}
+
+int Physics::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                            std::span<RaycastHit> results, float maxDistance, LayerMask mask,
+                            QueryTriggerInteraction triggers) {
+  return world().CapsuleCastAll(point1, point2, radius, direction, results, maxDistance, mask, triggers);
+}
+
+int Physics::OverlapCapsule(const Vec3& point0, const Vec3& point1, float radius, std::span<Ref<Collider>> results,
+                            LayerMask mask, QueryTriggerInteraction triggers) {
+  return world().OverlapCapsule(point0, point1, radius, results, mask, triggers);
+}
+
+int Physics::OverlapSphere(const Vec3& center, float radius, std::span<Ref<Collider>> results, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+  return world().OverlapCapsule(center, center, radius, results, mask, triggers);
+}
+
+bool Physics::CheckCapsule(const Vec3& point0, const Vec3& point1, float radius, LayerMask mask,
+                           QueryTriggerInteraction triggers) {
+  Ref<Collider> one[1];
+  return world().OverlapCapsule(point0, point1, radius, one, mask, triggers) > 0;
+}
+
+bool Physics::CheckSphere(const Vec3& center, float radius, LayerMask mask, QueryTriggerInteraction triggers) {
+  return CheckCapsule(center, center, radius, mask, triggers);
+}
+
+}  // namespace engine

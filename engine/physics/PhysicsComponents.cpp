@@ -1,0 +1,24 @@
+#include "engine/physics/PhysicsComponents.h"
+
+#include "engine/content/ComponentRegistry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine {
+
+void RegisterPhysicsComponents(ComponentRegistry& registry) {
+  registry.Register<BoxCollider>("BoxCollider");
+  registry.Register<SphereCollider>("SphereCollider");
+  registry.Register<CapsuleCollider>("CapsuleCollider");
+  registry.Register<MeshCollider>("MeshCollider");
+  registry.Register<RigidBody>("RigidBody");
+  registry.Register<Joint>("Joint");
+  registry.Register<CharacterController>("CharacterController");
+}
+
+}  // namespace engine

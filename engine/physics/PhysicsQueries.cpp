@@ -1,0 +1,367 @@
+// The world's queries: rays, shape sweeps and overlaps. Results go straight into the
+// caller's buffer; nothing here allocates.
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+using detail::ColliderState;
+
+namespace {
+
+float QueryLength(float maxDistance) {
+  if (!(maxDistance > 0)) return 0;
+  return std::isinf(maxDistance) ? PhysicsWorld::kUnboundedDistance
+                                 : std::min(maxDistance, PhysicsWorld::kUnboundedDistance);
+}
+
+void Fill(RaycastHit& hit, ColliderState& leaf, const Vec3& point, const Vec3& normal, float distance) {
+  hit.collider = Ref<Collider>(leaf.collider);
+  hit.node = Ref<Node>(&leaf.collider->node());
+  hit.point = point;
+  hit.normal = normal;
+  hit.distance = distance;
+}
+
+// A capsule of `radius` whose end spheres sit at p0 and p1, as a Bullet shape and pose.
+struct CapsuleQuery {
+  btCapsuleShape shape;
+  btTransform pose;
+  CapsuleQuery(const Vec3& p0, const Vec3& p1, float radius) : shape(std::max(radius, 0.0001f), (p1 - p0).magnitude()) {
+    const Vec3 axis = p1 - p0;
+    const Quat q = axis.sqrMagnitude() > 1e-12f ? Quat::FromToRotation(Vec3::up(), axis) : Quat::identity();
+    pose = ToBt((p0 + p1) * 0.5f, q);
+  }
+};
+
+struct RayCollector : btCollisionWorld::RayResultCallback {
+  const PhysicsWorld::Impl& impl;
+  LayerMask mask;
+  bool triggers;
+  btVector3 from, to;
+  float length;
+  std::span<RaycastHit> out;
+  bool nearestOnly;
+  int count = 0;
+
+  RayCollector(const PhysicsWorld::Impl& i, LayerMask m, bool t, const btVector3& f, const btVector3& e, float len,
+               std::span<RaycastHit> o, bool nearest)
+      : impl(i), mask(m), triggers(t), from(f), to(e), length(len), out(o), nearestOnly(nearest) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == detail::kStandaloneObject) {
+      return impl.LeafPasses(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers, nullptr);
+    }
+    return o->getUserIndex() == detail::kBodyObject;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* leaf = detail::LeafOf(r.m_collisionObject, child);
+    if (!impl.LeafPasses(leaf, mask, triggers, nullptr)) return m_closestHitFraction;
+    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const float f = r.m_hitFraction;
+    const Vec3 point = FromBt(from.lerp(to, f));
+    const Vec3 normal = FromBt(n.normalized());
+    if (nearestOnly) {
+      if (f < m_closestHitFraction || count == 0) {
+        Fill(out[0], *leaf, point, normal, f * length);
+        count = 1;
+        m_closestHitFraction = f;
+        m_collisionObject = r.m_collisionObject;
+      }
+      return m_closestHitFraction;
+    }
+    // One record per collider (a ray crosses a mesh in several triangles): keep the nearest.
+    for (int i = 0; i < count; ++i) {
+      if (out[static_cast<size_t>(i)].collider.get() == leaf->collider) {
+        if (f * length < out[static_cast<size_t>(i)].distance)
+          Fill(out[static_cast<size_t>(i)], *leaf, point, normal, f * length);
+        return m_closestHitFraction;
+      }
+    }
+    if (static_cast<size_t>(count) < out.size())
+      Fill(out[static_cast<size_t>(count++)], *leaf, point, normal, f * length);
+    m_collisionObject = r.m_collisionObject;
+    return m_closestHitFraction;
+  }
+};
+
+struct SweepCollector : btCollisionWorld::ConvexResultCallback {
+  const PhysicsWorld::Impl& impl;
+  LayerMask mask;
+  bool triggers;
+  const Node* exclude;
+  btVector3 direction;
+  bool keepStartHits;
+  // Every hit into `all` when set; otherwise the nearest into `best`.
+  std::span<RaycastHit>* all = nullptr;
+  float length = 0;
+  int count = 0;
+  PhysicsWorld::Impl::SweepHit best;
+
+  SweepCollector(const PhysicsWorld::Impl& i, LayerMask m, bool t, const Node* ex, const btVector3& dir, bool keep)
+      : impl(i), mask(m), triggers(t), exclude(ex), direction(dir), keepStartHits(keep) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == detail::kStandaloneObject) {
+      return impl.LeafPasses(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers, exclude);
+    }
+    return o->getUserIndex() == detail::kBodyObject;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* leaf = detail::LeafOf(r.m_hitCollisionObject, child);
+    if (!impl.LeafPasses(leaf, mask, triggers, exclude)) return m_closestHitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    // A surface the shape slides along or moves away from does not stop it.
+    if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+    if (!keepStartHits && r.m_hitFraction <= 0) return m_closestHitFraction;
+    if (all) {
+      for (int i = 0; i < count; ++i) {
+        if ((*all)[static_cast<size_t>(i)].collider.get() == leaf->collider) return m_closestHitFraction;
+      }
+      if (static_cast<size_t>(count) < all->size()) {
+        Fill((*all)[static_cast<size_t>(count++)], *leaf, FromBt(r.m_hitPointLocal), FromBt(n),
+             r.m_hitFraction * length);
+      }
+      return m_closestHitFraction;
+    }
+    if (!best.leaf || r.m_hitFraction < best.fraction) {
+      best.leaf = leaf;
+      best.fraction = r.m_hitFraction;
+      best.point = FromBt(r.m_hitPointLocal);
+      best.normal = FromBt(n);
+      m_closestHitFraction = r.m_hitFraction;
+    }
+    return m_closestHitFraction;
+  }
+};
+
+// Signed distance between two convex shapes (negative while they overlap) and the
+// normal on b, pointing from b towards a.
+struct Separation {
+  bool found = false;
+  btVector3 normal{0, 1, 0};
+  btScalar distance = BT_LARGE_FLOAT;
+};
+
+Separation ConvexSeparation(const btConvexShape& a, const btTransform& ta, const btConvexShape& b,
+                            const btTransform& tb) {
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver epa;
+  btGjkPairDetector gjk(&a, &b, &simplex, &epa);
+  btGjkPairDetector::ClosestPointInput input;
+  input.m_transformA = ta;
+  input.m_transformB = tb;
+  struct Result : btDiscreteCollisionDetectorInterface::Result {
+    Separation s;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3& normal, const btVector3&, btScalar dist) override {
+      if (dist < s.distance) {
+        s.found = true;
+        s.normal = normal;
+        s.distance = dist;
+      }
+    }
+  } result;
+  gjk.getClosestPoints(input, result, nullptr);
+  return result.s;
+}
+
+struct TriangleOverlap : btTriangleCallback {
+  const btConvexShape& query;
+  btTransform queryPose;
+  btTransform meshPose;
+  bool hit = false;
+  btVector3 normal{0, 1, 0};
+  float depth = 0;
+
+  TriangleOverlap(const btConvexShape& q, const btTransform& qp, const btTransform& mp)
+      : query(q), queryPose(qp), meshPose(mp) {}
+
+  void processTriangle(btVector3* tri, int, int) override {
+    btTriangleShape triangle(tri[0], tri[1], tri[2]);
+    triangle.setMargin(0);
+    const Separation r = ConvexSeparation(query, queryPose, triangle, meshPose);
+    if (r.found && r.distance <= 0 && (!hit || r.distance < depth)) {
+      hit = true;
+      depth = r.distance;
+      normal = r.normal;
+    }
+  }
+};
+
+struct AabbVisitor : btBroadphaseAabbCallback {
+  const PhysicsWorld::Impl& impl;
+  const btConvexShape& query;
+  btTransform pose;
+  btVector3 aabbMin, aabbMax;
+  LayerMask mask;
+  bool triggers;
+  const Node* exclude;
+  PhysicsWorld::Impl::OverlapVisitor& visitor;
+  bool stop = false;
+
+  AabbVisitor(const PhysicsWorld::Impl& i, const btConvexShape& q, const btTransform& p, LayerMask m, bool t,
+              const Node* ex, PhysicsWorld::Impl::OverlapVisitor& v)
+      : impl(i), query(q), pose(p), mask(m), triggers(t), exclude(ex), visitor(v) {
+    query.getAabb(pose, aabbMin, aabbMax);
+  }
+
+  void TestLeaf(ColliderState& leaf, const btCollisionShape& shape, const btTransform& t) {
+    if (stop || !impl.LeafPasses(&leaf, mask, triggers, exclude)) return;
+    btVector3 lo, hi;
+    shape.getAabb(t, lo, hi);
+    if (!TestAabbAgainstAabb2(aabbMin, aabbMax, lo, hi)) return;
+    if (shape.isConvex()) {
+      const Separation r = ConvexSeparation(query, pose, static_cast<const btConvexShape&>(shape), t);
+      if (r.found && r.distance <= 0) stop = !visitor.Visit(leaf, r.normal, r.distance);
+    } else if (shape.isConcave()) {
+      TriangleOverlap tri(query, pose, t);
+      btVector3 localMin, localMax;
+      query.getAabb(t.inverse() * pose, localMin, localMax);
+      static_cast<const btConcaveShape&>(shape).processAllTriangles(&tri, localMin, localMax);
+      if (tri.hit) stop = !visitor.Visit(leaf, tri.normal, tri.depth);
+    }
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (stop) return false;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == detail::kStandaloneObject) {
+      auto* leaf = static_cast<ColliderState*>(o->getUserPointer());
+      TestLeaf(*leaf, *leaf->shape, o->getWorldTransform());
+    } else if (o->getUserIndex() == detail::kBodyObject) {
+      const auto* bs = static_cast<const detail::BodyState*>(o->getUserPointer());
+      const btCompoundShape& compound = *bs->compound;
+      for (int i = 0; i < compound.getNumChildShapes() && !stop; ++i) {
+        auto* leaf = static_cast<ColliderState*>(compound.getChildShape(i)->getUserPointer());
+        TestLeaf(*leaf, *compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i));
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                               LayerMask mask, bool hitTriggers, const Node* excludeSubtree, bool keepStartHits,
+                               SweepHit& out) {
+  const btVector3 d = to.getOrigin() - from.getOrigin();
+  if (d.length2() < 1e-12f) return false;
+  SweepCollector collector(*this, mask, hitTriggers, excludeSubtree, d.normalized(), keepStartHits);
+  world.convexSweepTest(&shape, from, to, collector);
+  if (!collector.best.leaf) return false;
+  out = collector.best;
+  return true;
+}
+
+void PhysicsWorld::Impl::Overlap(const btConvexShape& shape, const btTransform& t, LayerMask mask, bool hitTriggers,
+                                 const Node* excludeSubtree, OverlapVisitor& visitor) {
+  AabbVisitor v(*this, shape, t, mask, hitTriggers, excludeSubtree, visitor);
+  world.getBroadphase()->aabbTest(v.aabbMin, v.aabbMax, v);
+}
+
+// ---------------------------------------------------------------- public queries
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                           LayerMask mask, QueryTriggerInteraction triggers) {
+  Flush();
+  RaycastHit scratch;
+  RaycastHit& out = hit ? *hit : scratch;
+  out.Clear();
+  const Vec3 dir = direction.normalized();
+  const float length = QueryLength(maxDistance);
+  if (dir == Vec3{} || length <= 0) return false;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  RayCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), from, to, length, std::span<RaycastHit>(&out, 1),
+                         true);
+  impl_->world.rayTest(from, to, collector);
+  return collector.count > 0;
+}
+
+int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::span<RaycastHit> results,
+                             float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  Flush();
+  const Vec3 dir = direction.normalized();
+  const float length = QueryLength(maxDistance);
+  if (dir == Vec3{} || length <= 0 || results.empty()) return 0;
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  RayCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), from, to, length, results, false);
+  impl_->world.rayTest(from, to, collector);
+  return collector.count;
+}
+
+bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                               RaycastHit* hit, float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  Flush();
+  if (hit) hit->Clear();
+  const Vec3 dir = direction.normalized();
+  const float length = QueryLength(maxDistance);
+  if (dir == Vec3{} || length <= 0) return false;
+  CapsuleQuery capsule(point1, point2, radius);
+  btTransform to = capsule.pose;
+  to.setOrigin(capsule.pose.getOrigin() + ToBt(dir * length));
+  Impl::SweepHit h;
+  if (!impl_->Sweep(capsule.shape, capsule.pose, to, mask, impl_->HitsTriggers(triggers), nullptr, false, h)) {
+    return false;
+  }
+  if (hit) Fill(*hit, *h.leaf, h.point, h.normal, h.fraction * length);
+  return true;
+}
+
+int PhysicsWorld::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction,
+                                 std::span<RaycastHit> results, float maxDistance, LayerMask mask,
+                                 QueryTriggerInteraction triggers) {
+  Flush();
+  const Vec3 dir = direction.normalized();
+  const float length = QueryLength(maxDistance);
+  if (dir == Vec3{} || length <= 0 || results.empty()) return 0;
+  CapsuleQuery capsule(point1, point2, radius);
+  btTransform to = capsule.pose;
+  to.setOrigin(capsule.pose.getOrigin() + ToBt(dir * length));
+  SweepCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), nullptr, ToBt(dir), false);
+  collector.all = &results;
+  collector.length = length;
+  impl_->world.convexSweepTest(&capsule.shape, capsule.pose, to, collector);
+  return collector.count;
+}
+
+int PhysicsWorld::OverlapCapsule(const Vec3& point0, const Vec3& point1, float radius, std::span<Ref<Collider>> results,
+                                 LayerMask mask, QueryTriggerInteraction triggers) {
+  Flush();
+  if (results.empty()) return 0;
+  struct Collect : Impl::OverlapVisitor {
+    std::span<Ref<Collider>> out;
+    int count = 0;
+    bool Visit(ColliderState& leaf, const btVector3&, float) override {
+      for (int i = 0; i < count; ++i) {
+        if (out[static_cast<size_t>(i)].get() == leaf.collider) return true;
+      }
+      out[static_cast<size_t>(count++)] = Ref<Collider>(leaf.collider);
+      return static_cast<size_t>(count) < out.size();
+    }
+  } collect;
+  collect.out = results;
+  CapsuleQuery capsule(point0, point1, radius);
+  impl_->Overlap(capsule.shape, capsule.pose, mask, impl_->HitsTriggers(triggers), nullptr, collect);
+  return collect.count;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// The inside of PhysicsWorld: the Bullet world, the registered components, and the
+// reusable buffers of the step and the queries. Only the module's sources include it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class CharacterController;
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  // What the pair filter needs to know about a Bullet object.
+  struct Info {
+    int layer = 0;
+    const RigidBody* attached = nullptr;
+    const Node* node = nullptr;
+    bool isStatic = false;
+    bool isController = false;
+    bool isTrigger = false;
+    bool empty = false;  // a body without solid colliders
+  };
+  Info Describe(const btCollisionObject* o) const;
+  bool ObjectsMayTouch(const btCollisionObject* a, const btCollisionObject* b) const;
+
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+
+  // Placing and removing.
+  bool BuildShape(Collider& c, detail::ColliderState& cs);
+  RigidBody* FindBodyFor(const Collider& c) const;
+  void PlaceCollider(Collider& c);
+  void RemoveCollider(Collider& c);
+  void CreateBody(RigidBody& b);
+  void RemoveBody(RigidBody& b);
+  void ApplyBodyProperties(detail::BodyState& bs);
+  void MarkShapeDirty(detail::BodyState& bs);
+  void ConnectJoint(Joint& j);
+  void DisconnectJoint(Joint& j);
+  void Flush();
+
+  // The step.
+  void SyncFromNodes(float dt);
+  void SyncStandalone();
+  void WriteToNodes();
+  void GatherContacts();
+  void DeliverContacts();
+
+  // Queries.
+  bool LeafPasses(const detail::ColliderState* cs, LayerMask mask, bool hitTriggers, const Node* excludeSubtree) const;
+  bool HitsTriggers(QueryTriggerInteraction q) const;
+  struct SweepHit {
+    detail::ColliderState* leaf = nullptr;
+    float fraction = 1;
+    Vec3 point, normal;
+  };
+  // Sweeps `shape` from `from` to `to`; the nearest hit whose normal faces against the
+  // motion. Hits at the very start are kept only when `keepStartHits`.
+  bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, LayerMask mask,
+             bool hitTriggers, const Node* excludeSubtree, bool keepStartHits, SweepHit& out);
+  // Calls visit(leaf, distanceResult) for each leaf the convex shape overlaps.
+  struct OverlapVisitor {
+    virtual ~OverlapVisitor() = default;
+    // Return false to stop.
+    virtual bool Visit(detail::ColliderState& leaf, const btVector3& normalOnLeaf, float depth) = 0;
+  };
+  void Overlap(const btConvexShape& shape, const btTransform& t, LayerMask mask, bool hitTriggers,
+               const Node* excludeSubtree, OverlapVisitor& visitor);
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  Filter filter;
+  std::array<std::uint32_t, 32> matrix{};  // bit b of row a: layers a and b collide
+
+  std::vector<std::unique_ptr<detail::ColliderState>> colliders;
+  std::vector<detail::ColliderState*> standalone;
+  std::vector<std::unique_ptr<detail::BodyState>> bodies;
+  std::vector<std::unique_ptr<detail::JointState>> joints;
+  std::vector<Collider*> pendingColliders, scratchPending, scratchColliders;
+  std::vector<RigidBody*> pendingBodies, scratchBodies;
+  std::vector<Joint*> pendingJoints, scratchJoints;
+  std::vector<detail::BodyState*> dirtyBodies;
+  bool dirty = false;
+
+  std::vector<std::pair<int, detail::BodyState*>> order;
+
+  struct PairRecord {
+    std::uint64_t key;
+    btPersistentManifold* manifold;
+    detail::ColliderState* a;
+    detail::ColliderState* b;
+    bool trigger;
+  };
+  struct ContactEvent {
+    bool trigger = false;
+    Ref<Collider> a, b;
+    Collision forA, forB;
+  };
+  std::vector<PairRecord> pairs;
+  std::vector<std::uint64_t> previousKeys, currentKeys;
+  std::vector<ContactEvent> events;
+
+  // Shapes reused by the queries.
+  btSphereShape querySphere{1.0f};
+};
+
+}  // namespace engine
