@@ -136,7 +136,7 @@ void PlayerMovementController::FixedUpdate() {
   if (hooking_ && !HookTarget_) Dehook();
 
   if (hooking_) {
-    if (engine::SceneObject* render = renderRoot_.get()) render->node().LookAt(HookTarget_->position());
+    if (engine::SceneObject* render = renderRoot_.get()) render->node().LookAt(HookTarget_.get()->position());
   } else {
     const bool isGrounded = grounded();
     if (isGrounded != lastGrounded_ && !firstFrame_) {
@@ -183,9 +183,10 @@ void PlayerMovementController::ApplyFinalForce() {
       nonMovementSpeed_ += movementSpeed_;
       movementSpeed_ = Vec3::zero();
     }
-    if (hooking_) {
+    const engine::Node* hookTarget = HookTarget_.get();
+    if (hooking_ && hookTarget) {
       hookForce_.multiplier(hookSpeedMultiplier_);
-      const float dist = Vec3::Distance(node().position(), HookTarget_->position());
+      const float dist = Vec3::Distance(node().position(), hookTarget->position());
       Vec3 f = hookForce_.finalForce();
       const Vec3 n = f.normalized();
       const float cap = HookSpeedCap(dist);
