@@ -1,0 +1,6 @@
+#include "engine/content/ComponentRegistry.h"
+#include "game/devtools/ScreenshotTaker.h"
+
+void RegisterDevtoolsComponents(engine::ComponentRegistry& registry) {
+  registry.Register<ScreenshotTaker>("ScreenshotTaker");
+}

@@ -1,0 +1,72 @@
+#include "game/devtools/ScreenshotTaker.h"
+
+#include <filesystem>
+#include <iomanip>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Device.h"
+#include "engine/render/ScreenCapture.h"
+
+std::string ScreenshotTaker::FolderPath(const std::string& prefix, const std::string& dataFolder) {
+  // Every "/"-separated part but the last, each with its "/": the data folder's
+  // parent, a leading "/" included.
+  std::string folder = prefix;
+  const size_t lastSlash = dataFolder.rfind('/');
+  if (lastSlash != std::string::npos) folder.append(dataFolder, 0, lastSlash + 1);
+  folder += kFolderName;
+  return folder;
+}
+
+bool ScreenshotTaker::EnsureFolder(const std::string& folder) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  std::filesystem::create_directories(folder, ec);
+  if (ec || !std::filesystem::is_directory(folder)) {
+    engine::Log::Error("cannot create the screenshot folder '" + folder +
+                       "': " + (ec ? ec.message() : std::string("something else is there")));
+    return false;
+  }
+  return true;
+}
+
+std::string ScreenshotTaker::FileName(const std::string& folder, const std::tm& localTime, const std::locale& locale) {
+  std::ostringstream name;
+  name.imbue(locale);
+  name << folder << '/' << std::put_time(&localTime, kTimeFormat) << ".png";
+  return name.str();
+}
+
+std::locale ScreenshotTaker::DeviceLocale() {
+  // Only this name's stream gets the locale: making it global would also change how
+  // every other stream and the C library print and read numbers.
+  try {
+    return std::locale("");
+  } catch (const std::runtime_error&) {
+    return std::locale::classic();
+  }
+}
+
+std::tm ScreenshotTaker::LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+void ScreenshotTaker::Awake() {
+  sceneObject().DontDestroyOnLoad();
+  path_ = FolderPath(path_, engine::Device::dataFolder());
+  EnsureFolder(path_);
+  locale_ = DeviceLocale();
+}
+
+void ScreenshotTaker::Update() {
+  if (!engine::Input::GetKeyDown(kKey)) return;
+  const std::string file = FileName(path_, clock_(), locale_);
+  engine::ScreenCapture::CaptureScreenshot(file, supersize_);
+  engine::Log::Info(kLogLine);
+}

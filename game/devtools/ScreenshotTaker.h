@@ -1,0 +1,57 @@
+#pragma once
+// A developer aid: saves a picture of the screen each time the P key goes down, into
+// a "Screenshots" folder beside the data folder. It survives scene loads, so one
+// instance serves the whole run.
+
+#include <ctime>
+#include <functional>
+#include <locale>
+#include <string>
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+
+class ScreenshotTaker : public engine::Component {
+ public:
+  static constexpr const char* kFolderName = "Screenshots";
+  static constexpr const char* kKey = "p";
+  static constexpr const char* kLogLine = "screenshot";
+  // dd-MMM-yyyy-HH_mm_ss, the month abbreviated in the device's language.
+  static constexpr const char* kTimeFormat = "%d-%b-%Y-%H_%M_%S";
+
+  // The local wall-clock time; tests hand in a fixed one.
+  using LocalClock = std::function<std::tm()>;
+
+  // `prefix` followed by the folder that holds `dataFolder` (with a closing "/")
+  // and "Screenshots": "/a/b/data" with an empty prefix gives "/a/b/Screenshots".
+  static std::string FolderPath(const std::string& prefix, const std::string& dataFolder);
+  // Creates `folder` (and what leads to it) when nothing is there; an existing
+  // folder is left as it is. False, with an error logged, when it cannot be made.
+  static bool EnsureFolder(const std::string& folder);
+  // "<folder>/18-Dec-2026-08_30_05.png" for that local time.
+  static std::string FileName(const std::string& folder, const std::tm& localTime, const std::locale& locale);
+  // The locale the environment names, or the classic one when it names none we have.
+  static std::locale DeviceLocale();
+  static std::tm LocalNow();
+
+  int supersize() const { return supersize_; }
+  void supersize(int value) { supersize_ = value; }
+  // The screenshot folder once created; the editor's prefix before that.
+  const std::string& path() const { return path_; }
+  void path(std::string value) { path_ = std::move(value); }
+  void clock(LocalClock value) { clock_ = std::move(value); }
+
+  void Awake() override;
+  void Update() override;
+
+  static void Fields(engine::FieldSchema<ScreenshotTaker>& s) {
+    s.Field("supersize", &ScreenshotTaker::supersize_).Field("path", &ScreenshotTaker::path_);
+  }
+
+ private:
+  int supersize_ = 1;
+  std::string path_;
+  LocalClock clock_ = &ScreenshotTaker::LocalNow;
+  // Made once: reading the environment's locale is not free and it does not change.
+  std::locale locale_ = std::locale::classic();
+};
