@@ -1,0 +1,34 @@
+#pragma once
+// Spins its object at a constant rate about the chosen world axes (coins, pick-ups,
+// decorations).
+
+#include "engine/content/FieldSchema.h"
+#include "engine/core/Component.h"
+
+class AutoRotate : public engine::Component {
+ public:
+  // Degrees per second about each chosen axis.
+  float Speed() const { return Speed_; }
+  void Speed(float value) { Speed_ = value; }
+  bool RotateOnX() const { return RotateOnX_; }
+  void RotateOnX(bool value) { RotateOnX_ = value; }
+  bool RotateOnY() const { return RotateOnY_; }
+  void RotateOnY(bool value) { RotateOnY_ = value; }
+  bool RotateOnZ() const { return RotateOnZ_; }
+  void RotateOnZ(bool value) { RotateOnZ_ = value; }
+
+  void Update() override;
+
+  static void Fields(engine::FieldSchema<AutoRotate>& s) {
+    s.Field("Speed", &AutoRotate::Speed_)
+        .Field("RotateOnX", &AutoRotate::RotateOnX_)
+        .Field("RotateOnY", &AutoRotate::RotateOnY_)
+        .Field("RotateOnZ", &AutoRotate::RotateOnZ_);
+  }
+
+ private:
+  float Speed_ = 5.0f;
+  bool RotateOnX_ = true;
+  bool RotateOnY_ = true;
+  bool RotateOnZ_ = true;
+};
