@@ -400,7 +400,13 @@ void GlRenderer::DrawScene() {
   for (Camera* c : LiveComponents<Camera>::items()) {
     if (!c->destroyed() && c->isActiveAndEnabled()) cameras_.push_back(c);
   }
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  // Lowest depth first, ties in the order they came; an insertion sort, as
+  // std::stable_sort would allocate a buffer every frame for a handful of cameras.
+  for (size_t i = 1; i < cameras_.size(); ++i) {
+    for (size_t j = i; j > 0 && cameras_[j - 1]->depth() > cameras_[j]->depth(); --j) {
+      std::swap(cameras_[j - 1], cameras_[j]);
+    }
+  }
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

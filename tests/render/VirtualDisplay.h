@@ -52,6 +52,9 @@ class VirtualDisplay {
     while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
     if (pid_ < 0 || number.empty()) return;
+    // The server answers on its socket a moment after naming its display.
+    const std::string socket = "/tmp/.X11-unix/X" + number;
+    for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i) ::usleep(20000);
     display_ = ":" + number;
     ::setenv("DISPLAY", display_.c_str(), 1);
   }

@@ -1,0 +1,143 @@
+// The cost of drawing a small placeholder level (ground, twenty blocks, a capsule,
+// a rope, a steam effect, a camera and a sun): headless, where only the particles
+// simulate, and in a real window (software GL under Xvfb is fine). Reports the
+// frame time, draw calls and heap allocations per steady frame.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputModule.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+#include "tests/render/VirtualDisplay.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::shared_ptr<Material> Colored(Color c) {
+  auto m = std::make_shared<Material>();
+  m->color(c);
+  return m;
+}
+
+void BuildLevel(Engine& e) {
+  SceneObject& cam = e.CreateObject("Camera");
+  cam.node().position({0, 8, -18});
+  cam.node().rotation(Quat::Euler(20, 0, 0));
+  cam.AddComponent<Camera>().isMain(true);
+  SceneObject& sun = e.CreateObject("Sun");
+  sun.node().rotation(Quat::Euler(50, -30, 0));
+  sun.AddComponent<Light>();
+
+  SceneObject& ground = e.CreateObject("Ground");
+  ground.node().localScale({4, 1, 4});
+  auto& gr = ground.AddComponent<MeshRenderer>();
+  gr.mesh(Mesh::Primitive("plane"));
+  gr.sharedMaterial(Colored({0.3f, 0.6f, 0.3f}));
+
+  auto blockMaterial = Colored({0.7f, 0.6f, 0.5f});
+  for (int i = 0; i < 20; ++i) {
+    SceneObject& b = e.CreateObject("Block");
+    b.node().position({static_cast<float>(i % 5) * 4 - 8, 1, static_cast<float>(i / 5) * 4 - 4});
+    b.node().localScale({2, 2 + static_cast<float>(i % 3), 2});
+    auto& r = b.AddComponent<MeshRenderer>();
+    r.mesh(Mesh::Primitive("cube"));
+    r.sharedMaterial(blockMaterial);
+  }
+  SceneObject& player = e.CreateObject("Player");
+  player.node().position({0, 1, -8});
+  auto& pr = player.AddComponent<MeshRenderer>();
+  pr.mesh(Mesh::Primitive("capsule"));
+  pr.sharedMaterial(Colored({0.9f, 0.2f, 0.2f}));
+
+  auto& rope = e.CreateObject("Rope").AddComponent<LineRenderer>();
+  rope.SetPositions({{0, 1.5f, -8}, {2, 4, -2}, {4, 6, 4}});
+  auto& steam = e.CreateObject("Steam").AddComponent<ParticleSystem>();
+  steam.emissionRate(40);
+  steam.startLifetime(1);
+  steam.startSize(0.5f);
+}
+
+void HeadlessFrame(benchmark::State& state) {
+  Log::ConsoleEnabled(false);
+  Engine e;
+  e.AddModule(std::make_unique<InputModule>());
+  e.AddModule(std::make_unique<RenderModule>());
+  BuildLevel(e);
+  for (int i = 0; i < 120; ++i) e.Frame(kFrame);  // particles reach their steady count
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    bench::AllocationScope scope;
+    e.Frame(kFrame);
+    allocations += scope.count();
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+}
+BENCHMARK(HeadlessFrame);
+
+void WindowedFrame(benchmark::State& state) {
+  Log::ConsoleEnabled(false);
+  const char* display = std::getenv("DISPLAY");
+  if ((!display || !*display) && testing_support::VirtualDisplay::Get().empty()) {
+    state.SkipWithError("no display and no Xvfb: windowed frames not measured");
+    return;
+  }
+  ::setenv("SDL_VIDEODRIVER", "x11", 0);
+  std::unique_ptr<Window> window;
+  try {
+    WindowSettings s;
+    s.width = 540;
+    s.height = 960;
+    s.vsync = false;
+    window = std::make_unique<Window>(s);
+  } catch (const WindowError& err) {
+    state.SkipWithError(err.what());
+    return;
+  }
+  {
+    Engine e;
+    auto& input = e.AddModule(std::make_unique<InputModule>());
+    auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
+    BuildLevel(e);
+    for (int i = 0; i < 120; ++i) {
+      window->PollEvents(&input);
+      e.Frame(kFrame);
+      render.Present();
+    }
+    if (const char* shot = std::getenv("TITANS_BENCH_SCREENSHOT")) {
+      ScreenCapture::CaptureScreenshot(shot, 1);
+      e.Frame(kFrame);
+      render.Present();
+    }
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+      bench::AllocationScope scope;
+      window->PollEvents(&input);
+      e.Frame(kFrame);
+      render.Present();
+      allocations += scope.count();
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["drawCalls"] = render.lastFrame().drawCalls;
+    state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
+  }
+}
+BENCHMARK(WindowedFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
