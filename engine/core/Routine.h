@@ -33,6 +33,8 @@ enum class WaitKind { None, NextFrame, PhysicsStep, GameSeconds, RealSeconds, Co
 struct RoutineControl {
   bool done = false;
   bool stopRequested = false;
+  // Another routine has waited for this one, so its end must wake that one.
+  bool hasWaiter = false;
 };
 
 // A weak view of a started routine.
@@ -114,6 +116,7 @@ struct Routine::ChildAwaiter {
     if (!RoutineStartChild(p.owner, std::move(child), control)) return false;  // already finished
     p.wait = WaitKind::Routine;
     p.awaited = control;
+    control->hasWaiter = true;
     return true;
   }
   void await_resume() const noexcept {}
@@ -176,11 +179,17 @@ struct WaitUntil {
 
 // Waits until a started routine has ended.
 struct WaitRoutine {
+  // Constructors, so this is not an aggregate: GCC 12 destroys the members of an
+  // aggregate-initialised awaiter in `co_await WaitRoutine{h}` twice, which dropped
+  // one reference too many from the routine's control block.
+  WaitRoutine() = default;
+  WaitRoutine(RoutineHandle h) : handle(std::move(h)) {}
   RoutineHandle handle;
   bool await_ready() const noexcept { return !handle.running(); }
   void await_suspend(Routine::Handle h) const {
     h.promise().wait = WaitKind::Routine;
     h.promise().awaited = handle.control();
+    handle.control()->hasWaiter = true;
   }
   void await_resume() const noexcept {}
 };

@@ -38,7 +38,12 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   }
   entries_.push_back({h, &owner});
   ResumeAt(entries_.size() - 1);
-  Sweep();
+  // Only the finished tail is dropped here; a full compaction walks every entry and
+  // would make starting many routines in one frame cost the square of their number.
+  // The frame pass compacts the rest.
+  if (passDepth_ == 0) {
+    while (!entries_.empty() && !entries_.back().handle) entries_.pop_back();
+  }
   return handle;
 }
 
@@ -88,6 +93,9 @@ void RoutineScheduler::ResumeAt(size_t i) {
 
 // A routine waiting for another one goes on in the same pass the other ends in.
 void RoutineScheduler::ResumeWaitersOf(const RoutineControl& finished) {
+  // Most routines end unawaited; without this the search below would make many
+  // routines ending in one frame cost the square of their number.
+  if (!finished.hasWaiter) return;
   PassScope scope(passDepth_);
   for (size_t j = 0; j < entries_.size(); ++j) {
     if (!entries_[j].handle) continue;
