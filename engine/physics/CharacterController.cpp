@@ -78,7 +78,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     };
     for (int i = 0; i < kMaxRecoveryIterations; ++i) {
       Deepest deepest;
-      m.Overlap(shape, pose(c), mask, false, self, deepest);
+      m.Overlap(shape, pose(c), mask, false, self, deepest, true);
       if (deepest.depth >= -kRecoveryExtra) break;
       // The normal points from the obstacle towards the capsule.
       c += FromBt(deepest.normal) * (-deepest.depth + kRecoveryExtra);

@@ -54,16 +54,13 @@ RigidBody* Collider::attachedRigidbody() const {
 
 Bounds Collider::bounds() const {
   if (!state_) return Bounds{node().position(), Vec3{}};
-  btVector3 lo, hi;
+  btVector3 lo = ToBt(node().position()), hi = lo;
   if (state_->object) {
     state_->shape->getAabb(state_->object->getWorldTransform(), lo, hi);
   } else if (state_->body) {
-    const btCompoundShape& compound = *state_->body->compound;
-    btTransform t = state_->body->rb->getWorldTransform();
-    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
-      if (compound.getChildShape(i) == state_->shape.get()) t = t * compound.getChildTransform(i);
-    }
-    state_->shape->getAabb(t, lo, hi);
+    state_->body->ForEachLeaf([&](detail::ColliderState& leaf, const btCollisionShape& shape, const btTransform& t) {
+      if (&leaf == state_) shape.getAabb(t, lo, hi);
+    });
   } else {
     return Bounds{node().position(), Vec3{}};
   }

@@ -3,6 +3,7 @@
 // module's own sources include this header (and through it Bullet).
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -55,9 +56,14 @@ struct ColliderState {
   Quat lastRotation;
 };
 
+// A rigid body. Its colliders are kept in `compound`; a body with a single collider
+// hands Bullet that collider's shape directly, with the body's frame moved to the
+// collider's pose (`offset` from the node), which spares Bullet's compound machinery.
 struct BodyState {
   RigidBody* body = nullptr;
   std::unique_ptr<btCompoundShape> compound;
+  btTransform offset = btTransform::getIdentity();  // Bullet's body frame in the node's frame
+  bool direct = false;                              // Bullet holds colliders[0]'s shape itself
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderState*> colliders;
   Vec3 lastPosition;  // node pose last synced either way
@@ -68,6 +74,26 @@ struct BodyState {
   Quat moveRotation;
   bool shapeDirty = false;
   bool movedByCode = false;  // by MovePosition/MoveRotation this step
+
+  // The node's pose as the body holds it.
+  btTransform NodePose() const { return rb->getWorldTransform() * offset.inverse(); }
+  void SetNodePose(const btTransform& nodePose, bool teleport) {
+    const btTransform t = nodePose * offset;
+    rb->setWorldTransform(t);
+    if (teleport) rb->setInterpolationWorldTransform(t);
+  }
+  // Calls f(leaf, shape, worldTransform) for each collider of the body.
+  template <class F>
+  void ForEachLeaf(F&& f) const {
+    if (direct) {
+      f(*colliders[0], *colliders[0]->shape, rb->getWorldTransform());
+      return;
+    }
+    for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+      f(*static_cast<ColliderState*>(compound->getChildShape(i)->getUserPointer()), *compound->getChildShape(i),
+        rb->getWorldTransform() * compound->getChildTransform(i));
+    }
+  }
 };
 
 struct JointState {

@@ -183,6 +183,17 @@ Separation ConvexSeparation(const btConvexShape& a, const btTransform& ta, const
   return result.s;
 }
 
+// Whether two convex shapes touch, without working out how deep: GJK on the shapes'
+// cores, then their margins.
+bool ConvexTouch(const btConvexShape& a, const btTransform& ta, const btConvexShape& b, const btTransform& tb) {
+  btGjkEpaSolver2::sResults results;
+  const btVector3 guess = tb.getOrigin() - ta.getOrigin();
+  if (!btGjkEpaSolver2::Distance(&a, ta, &b, tb, guess.length2() > 0 ? guess : btVector3(1, 0, 0), results)) {
+    return true;  // the cores overlap
+  }
+  return results.distance <= a.getMargin() + b.getMargin();
+}
+
 struct TriangleOverlap : btTriangleCallback {
   const btConvexShape& query;
   btTransform queryPose;
@@ -191,12 +202,19 @@ struct TriangleOverlap : btTriangleCallback {
   btVector3 normal{0, 1, 0};
   float depth = 0;
 
-  TriangleOverlap(const btConvexShape& q, const btTransform& qp, const btTransform& mp)
-      : query(q), queryPose(qp), meshPose(mp) {}
+  bool needDepth;
+
+  TriangleOverlap(const btConvexShape& q, const btTransform& qp, const btTransform& mp, bool depth)
+      : query(q), queryPose(qp), meshPose(mp), needDepth(depth) {}
 
   void processTriangle(btVector3* tri, int, int) override {
+    if (hit && !needDepth) return;
     btTriangleShape triangle(tri[0], tri[1], tri[2]);
     triangle.setMargin(0);
+    if (!needDepth) {
+      hit = ConvexTouch(query, queryPose, triangle, meshPose);
+      return;
+    }
     const Separation r = ConvexSeparation(query, queryPose, triangle, meshPose);
     if (r.found && r.distance <= 0 && (!hit || r.distance < depth)) {
       hit = true;
@@ -215,11 +233,12 @@ struct AabbVisitor : btBroadphaseAabbCallback {
   bool triggers;
   const Node* exclude;
   PhysicsWorld::Impl::OverlapVisitor& visitor;
+  bool needDepth;
   bool stop = false;
 
   AabbVisitor(const PhysicsWorld::Impl& i, const btConvexShape& q, const btTransform& p, LayerMask m, bool t,
-              const Node* ex, PhysicsWorld::Impl::OverlapVisitor& v)
-      : impl(i), query(q), pose(p), mask(m), triggers(t), exclude(ex), visitor(v) {
+              const Node* ex, PhysicsWorld::Impl::OverlapVisitor& v, bool depth)
+      : impl(i), query(q), pose(p), mask(m), triggers(t), exclude(ex), visitor(v), needDepth(depth) {
     query.getAabb(pose, aabbMin, aabbMax);
   }
 
@@ -228,11 +247,14 @@ struct AabbVisitor : btBroadphaseAabbCallback {
     btVector3 lo, hi;
     shape.getAabb(t, lo, hi);
     if (!TestAabbAgainstAabb2(aabbMin, aabbMax, lo, hi)) return;
-    if (shape.isConvex()) {
+    if (shape.isConvex() && !needDepth) {
+      if (ConvexTouch(query, pose, static_cast<const btConvexShape&>(shape), t))
+        stop = !visitor.Visit(leaf, btVector3(0, 1, 0), 0);
+    } else if (shape.isConvex()) {
       const Separation r = ConvexSeparation(query, pose, static_cast<const btConvexShape&>(shape), t);
       if (r.found && r.distance <= 0) stop = !visitor.Visit(leaf, r.normal, r.distance);
     } else if (shape.isConcave()) {
-      TriangleOverlap tri(query, pose, t);
+      TriangleOverlap tri(query, pose, t, needDepth);
       btVector3 localMin, localMax;
       query.getAabb(t.inverse() * pose, localMin, localMax);
       static_cast<const btConcaveShape&>(shape).processAllTriangles(&tri, localMin, localMax);
@@ -248,11 +270,9 @@ struct AabbVisitor : btBroadphaseAabbCallback {
       TestLeaf(*leaf, *leaf->shape, o->getWorldTransform());
     } else if (o->getUserIndex() == detail::kBodyObject) {
       const auto* bs = static_cast<const detail::BodyState*>(o->getUserPointer());
-      const btCompoundShape& compound = *bs->compound;
-      for (int i = 0; i < compound.getNumChildShapes() && !stop; ++i) {
-        auto* leaf = static_cast<ColliderState*>(compound.getChildShape(i)->getUserPointer());
-        TestLeaf(*leaf, *compound.getChildShape(i), o->getWorldTransform() * compound.getChildTransform(i));
-      }
+      bs->ForEachLeaf([this](ColliderState& leaf, const btCollisionShape& shape, const btTransform& t) {
+        TestLeaf(leaf, shape, t);
+      });
     }
     return true;
   }
@@ -273,8 +293,8 @@ bool PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const btTransform& fr
 }
 
 void PhysicsWorld::Impl::Overlap(const btConvexShape& shape, const btTransform& t, LayerMask mask, bool hitTriggers,
-                                 const Node* excludeSubtree, OverlapVisitor& visitor) {
-  AabbVisitor v(*this, shape, t, mask, hitTriggers, excludeSubtree, visitor);
+                                 const Node* excludeSubtree, OverlapVisitor& visitor, bool needDepth) {
+  AabbVisitor v(*this, shape, t, mask, hitTriggers, excludeSubtree, visitor, needDepth);
   world.getBroadphase()->aabbTest(v.aabbMin, v.aabbMax, v);
 }
 
@@ -360,7 +380,7 @@ int PhysicsWorld::OverlapCapsule(const Vec3& point0, const Vec3& point1, float r
   } collect;
   collect.out = results;
   CapsuleQuery capsule(point0, point1, radius);
-  impl_->Overlap(capsule.shape, capsule.pose, mask, impl_->HitsTriggers(triggers), nullptr, collect);
+  impl_->Overlap(capsule.shape, capsule.pose, mask, impl_->HitsTriggers(triggers), nullptr, collect, false);
   return collect.count;
 }
 

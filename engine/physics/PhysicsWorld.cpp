@@ -130,7 +130,7 @@ PhysicsWorld::Impl::Info PhysicsWorld::Impl::Describe(const btCollisionObject* o
     info.layer = bs->body->sceneObject().layer();
     info.attached = bs->body;
     info.node = &bs->body->node();
-    info.empty = bs->compound->getNumChildShapes() == 0;
+    info.empty = bs->colliders.empty();
   }
   return info;
 }
@@ -160,6 +160,7 @@ ColliderState* detail::LeafOf(const btCollisionObject* object, int childIndex) {
   if (object->getUserIndex() == kStandaloneObject) return static_cast<ColliderState*>(object->getUserPointer());
   if (object->getUserIndex() != kBodyObject) return nullptr;
   const auto* bs = static_cast<const BodyState*>(object->getUserPointer());
+  if (bs->direct) return bs->colliders[0];
   const int n = bs->compound->getNumChildShapes();
   if (n == 0) return nullptr;
   if (childIndex < 0 || childIndex >= n) childIndex = 0;
@@ -345,10 +346,21 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyState& bs) {
   const bool inWorld = rb.isInWorld();
   if (inWorld) world.removeRigidBody(&rb);
   bs.compound->recalculateLocalAabb();
-  const bool hasShape = bs.compound->getNumChildShapes() > 0;
+  // One collider: Bullet gets its shape, and the body's frame moves onto it.
+  const btTransform nodePose = bs.NodePose();
+  bs.direct = bs.colliders.size() == 1;
+  if (bs.direct) {
+    bs.offset = bs.compound->getChildTransform(0);
+    rb.setCollisionShape(bs.colliders[0]->shape.get());
+  } else {
+    bs.offset.setIdentity();
+    rb.setCollisionShape(bs.compound.get());
+  }
+  bs.SetNodePose(nodePose, true);
+  const bool hasShape = !bs.colliders.empty();
   const float mass = b.isKinematic() ? 0.0f : std::max(b.mass(), kMinMass);
   btVector3 inertia(0, 0, 0);
-  if (mass > 0 && hasShape) bs.compound->calculateLocalInertia(mass, inertia);
+  if (mass > 0 && hasShape) rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
   rb.setMassProps(mass, inertia);
   int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.isKinematic()) {
@@ -523,6 +535,8 @@ void PhysicsWorld::Impl::ConnectJoint(Joint& j) {
   } else {
     frameA.setBasis(Basis(j.axis(), j.swingAxis()));
   }
+  // Frames are kept in Bullet's body frames, which may sit off the nodes.
+  frameA = a->state_->offset.inverse() * frameA;
   // The second frame is where the first sits in B now, so the joint starts at rest.
   const btTransform frameB = rb.getWorldTransform().inverse() * ra.getWorldTransform() * frameA;
   auto owned = std::make_unique<JointState>();
@@ -606,6 +620,17 @@ void PhysicsWorld::Impl::Flush() {
   for (BodyState* bs : dirtyBodies) {
     bs->shapeDirty = false;
     ApplyBodyProperties(*bs);
+    // Joints on it were made against its old frame.
+    for (size_t i = 0; i < joints.size();) {
+      if (joints[i]->a == bs->body || joints[i]->b == bs->body) {
+        Joint* j = joints[i]->joint;
+        DisconnectJoint(*j);
+        j->pending_ = true;
+        pendingJoints.push_back(j);
+        continue;
+      }
+      ++i;
+    }
     if (bs->rb->getBroadphaseHandle()) {
       world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(bs->rb->getBroadphaseHandle(), &dispatcher);
     }
@@ -655,27 +680,20 @@ void PhysicsWorld::Impl::SyncFromNodes(float dt) {
     const Vec3 p = n.position();
     const Quat q = n.rotation();
     if (p != bs.lastPosition || !(q == bs.lastRotation)) {
-      // Moved by code: the body jumps there.
-      btTransform t = ToBt(p, q);
-      rb.setWorldTransform(t);
-      if (!bs.body->isKinematic()) {
-        rb.setInterpolationWorldTransform(t);
-        rb.activate(true);
-      }
+      // Moved by code: the body jumps there (a kinematic one moves, for its push).
+      bs.SetNodePose(ToBt(p, q), !bs.body->isKinematic());
+      if (!bs.body->isKinematic()) rb.activate(true);
       world.updateSingleAabb(&rb);
       bs.lastPosition = p;
       bs.lastRotation = q;
     }
     if (bs.hasMovePosition || bs.hasMoveRotation) {
       // Only kinematic bodies show it on their node; dynamic ones write theirs anyway.
-      btTransform t = rb.getWorldTransform();
+      btTransform t = bs.NodePose();
       if (bs.hasMovePosition) t.setOrigin(ToBt(bs.movePosition));
       if (bs.hasMoveRotation) t.setRotation(ToBt(bs.moveRotation));
-      rb.setWorldTransform(t);
-      if (!bs.body->isKinematic()) {
-        rb.setInterpolationWorldTransform(t);
-        rb.activate(true);
-      }
+      bs.SetNodePose(t, !bs.body->isKinematic());
+      if (!bs.body->isKinematic()) rb.activate(true);
       world.updateSingleAabb(&rb);
       bs.hasMovePosition = bs.hasMoveRotation = false;
       bs.movedByCode = true;
@@ -715,7 +733,7 @@ void PhysicsWorld::Impl::WriteToNodes() {
   // Parents first: a child's world pose is written against its parent's new one.
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [depth, bs] : order) {
-    const btTransform& t = bs->rb->getWorldTransform();
+    const btTransform t = bs->NodePose();
     Node& n = bs->body->node();
     n.position(FromBt(t.getOrigin()));
     n.rotation(FromBt(t.getRotation()));

@@ -73,14 +73,15 @@ struct PhysicsWorld::Impl {
   // motion. Hits at the very start are kept only when `keepStartHits`.
   bool Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, LayerMask mask,
              bool hitTriggers, const Node* excludeSubtree, bool keepStartHits, SweepHit& out);
-  // Calls visit(leaf, distanceResult) for each leaf the convex shape overlaps.
+  // Calls visitor.Visit for each leaf the convex shape overlaps; with `needDepth` it
+  // also works out how deep (the normal points from the leaf towards the shape).
   struct OverlapVisitor {
     virtual ~OverlapVisitor() = default;
     // Return false to stop.
     virtual bool Visit(detail::ColliderState& leaf, const btVector3& normalOnLeaf, float depth) = 0;
   };
   void Overlap(const btConvexShape& shape, const btTransform& t, LayerMask mask, bool hitTriggers,
-               const Node* excludeSubtree, OverlapVisitor& visitor);
+               const Node* excludeSubtree, OverlapVisitor& visitor, bool needDepth);
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;

@@ -91,9 +91,7 @@ void RigidBody::isKinematic(bool value) {
     // The body takes over from where its node is now.
     const Vec3 p = node().position();
     const Quat q = node().rotation();
-    const btTransform t = ToBt(p, q);
-    state_->rb->setWorldTransform(t);
-    state_->rb->setInterpolationWorldTransform(t);
+    state_->SetNodePose(ToBt(p, q), true);
     state_->lastPosition = p;
     state_->lastRotation = q;
   }
@@ -161,12 +159,12 @@ void RigidBody::angularVelocity(const Vec3& value) {
 }
 
 Vec3 RigidBody::position() const {
-  if (state_) return FromBt(state_->rb->getWorldTransform().getOrigin());
+  if (state_) return FromBt(state_->NodePose().getOrigin());
   return node().position();
 }
 
 Quat RigidBody::rotation() const {
-  if (state_) return FromBt(state_->rb->getWorldTransform().getRotation());
+  if (state_) return FromBt(state_->NodePose().getRotation());
   return node().rotation();
 }
 
