@@ -1,10 +1,14 @@
 #include "app/GameRunner.h"
 
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <memory>
 
 #include "app/DataPaths.h"
+#include "app/GameModules.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -46,6 +50,23 @@ struct TraceCloser {
   ~TraceCloser() { engine::Trace::Close(); }
 };
 
+// Headless frames all have the same length; windowed ones take the real clock's.
+class FrameClock {
+ public:
+  explicit FrameClock(double fixed) : fixed_(fixed), last_(std::chrono::steady_clock::now()) {}
+  double Next() {
+    if (fixed_ > 0.0) return fixed_;
+    const auto now = std::chrono::steady_clock::now();
+    const double dt = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    return dt;
+  }
+
+ private:
+  double fixed_;
+  std::chrono::steady_clock::time_point last_;
+};
+
 void WriteProbe(engine::Engine& engine) { engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine)}}); }
 
 }  // namespace
@@ -57,11 +78,20 @@ int RunGame(const Options& options) {
     return 1;
   }
   TraceLogBridge bridge;
-  if (!options.headless) engine::Log::Info("titans: this build has no window yet; running headless");
 
   const std::string dataFolder = PrepareDataFolder(options.dataDir);
   engine::Log::OpenFile(LogPath(dataFolder));
   engine::Device::screenSize(options.width, options.height);
+
+  std::unique_ptr<engine::Window> window;
+  if (!options.headless) {
+    try {
+      window = std::make_unique<engine::Window>(engine::WindowSettings{});
+    } catch (const engine::WindowError& e) {
+      std::cerr << "titans: cannot open a window (" << e.what() << "); use --headless to run without one\n";
+      return 1;
+    }
+  }
 
   engine::Preferences prefs;
   prefs.Open(PreferencesPath(dataFolder));
@@ -82,6 +112,7 @@ int RunGame(const Options& options) {
   int status = 0;
   try {
     content.LoadLayers();
+    GameModules modules(engine, window.get(), content);
     content.ValidateAll(engine);
     if (!content.HasScene(options.scene)) {
       throw engine::ContentError(contentDir + "/scenes/" + options.scene + ".json: no such scene");
@@ -89,22 +120,48 @@ int RunGame(const Options& options) {
     engine.sceneLoaded.Subscribe([](const engine::Scene& scene, engine::LoadSceneMode mode) {
       engine::Trace::Write("scene_loaded", {{"scene", scene.name()}, {"mode", engine::LoadSceneModeName(mode)}});
     });
+    bool quit = false;
+    if (!options.scriptPath.empty()) {
+      modules.input().script(std::make_unique<engine::InputScript>(engine::InputScript::Load(options.scriptPath)));
+    }
+    if (!options.recordPath.empty()) {
+      modules.input().recorder(std::make_unique<engine::InputRecorder>(options.recordPath));
+    }
+    modules.input().commandHandler([&](const engine::ScriptCommand& c) {
+      switch (c.kind) {
+        case engine::ScriptActionKind::Probe: WriteProbe(engine); break;
+        case engine::ScriptActionKind::Screenshot: modules.render().RequestCapture(c.argument, 1); break;
+        case engine::ScriptActionKind::Quit: quit = true; break;
+        default: break;
+      }
+    });
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
     engine.Boot(options.scene);
-    const double frameLength = options.fixedDt;
+    FrameClock frameClock(window ? 0.0 : options.fixedDt);
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
+    bool screenshotTaken = options.screenshotPath.empty();
     for (long long frame = 0;; ++frame) {
-      if (g_stopRequested) break;
+      if (g_stopRequested || quit) break;
       if (options.frames && frame >= *options.frames) break;
-      if (options.seconds && engine.clock().realTime + frameLength * 0.5 > *options.seconds) break;
-      engine.Frame(static_cast<float>(frameLength));
+      const double dt = frameClock.Next();
+      if (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds) break;
+      if (window && !window->PollEvents(&modules.input())) break;
+      if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
+        modules.render().RequestCapture(options.screenshotPath, 1);
+        screenshotTaken = true;
+      }
+      engine.Frame(static_cast<float>(dt));
+      if (window) modules.render().Present();
       if (options.probeEvery && engine.clock().realTime + 1e-9 >= nextProbe) {
         WriteProbe(engine);
         nextProbe += *options.probeEvery;
       }
     }
+  } catch (const engine::InputScriptError& e) {
+    engine::Log::Error(e.what());
+    status = 2;
   } catch (const engine::ContentError& e) {
     engine::Log::Error(e.what());
     status = 1;

@@ -1,0 +1,32 @@
+#pragma once
+// The engine modules a run of the game uses (physics, input, 3D rendering, UI) and the
+// wiring between them, for a window or for a headless run.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiModule.h"
+
+class GameModules {
+ public:
+  // `window` null: headless.
+  GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content);
+
+  engine::PhysicsWorld& physics() { return *physics_; }
+  engine::InputModule& input() { return *input_; }
+  engine::RenderModule& render() { return *render_; }
+  engine::UiModule& ui() { return *ui_; }
+
+ private:
+  engine::PhysicsWorld* physics_;
+  engine::InputModule* input_;
+  engine::RenderModule* render_;
+  engine::UiModule* ui_;
+};

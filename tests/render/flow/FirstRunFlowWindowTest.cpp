@@ -1,0 +1,113 @@
+// A new player's first minute, in a real window: the loader screen, the first-run
+// menu, both tutorial pages and the level, each checked on its captured frame.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "tests/render/VirtualDisplay.h"
+#include "tests/scenario/RunTitans.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Frame {
+ public:
+  explicit Frame(const std::filesystem::path& path) {
+    int channels = 0;
+    data_.reset(stbi_load(path.string().c_str(), &width_, &height_, &channels, 3));
+  }
+  bool loaded() const { return data_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // (x, y) as fractions of the width and height, y down from the top as in the image file.
+  Rgb At(float fx, float fy) const {
+    const int x = static_cast<int>(fx * static_cast<float>(width_ - 1));
+    const int y = static_cast<int>(fy * static_cast<float>(height_ - 1));
+    const unsigned char* p = data_.get() + (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 3;
+    return {p[0], p[1], p[2]};
+  }
+  // How many sampled pixels along a row differ from `background` (text, buttons).
+  int InkAcrossRow(float fy, Rgb background) const {
+    int ink = 0;
+    for (int i = 0; i < 100; ++i) {
+      const Rgb c = At(static_cast<float>(i) / 99.0f, fy);
+      ink += std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 60 ? 1 : 0;
+    }
+    return ink;
+  }
+
+ private:
+  struct Free {
+    void operator()(unsigned char* p) const { stbi_image_free(p); }
+  };
+  std::unique_ptr<unsigned char, Free> data_;
+  int width_ = 0, height_ = 0;
+};
+
+bool Near(Rgb c, Rgb want, int tolerance = 40) {
+  return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+         std::abs(c.b - want.b) <= tolerance;
+}
+
+constexpr Rgb kBackground{0x17, 0x20, 0x2e};
+constexpr Rgb kAccent{0xf5, 0xa6, 0x23};
+
+TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
+  if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
+  scenario::TitansRun run;
+  const auto shot = [&](const char* name) { return (run.dir() / name).string(); };
+  std::ofstream(run.dir() / "flow.txt") << "# the first-run flow\n"
+                                        << "1.0 screenshot " << shot("loader.png") << "\n"
+                                        << "2.0 screenshot " << shot("menu.png") << "\n"
+                                        << "2.2 tap @Play\n"
+                                        << "2.9 screenshot " << shot("page1.png") << "\n"
+                                        << "3.0 tap @Next\n"
+                                        << "3.7 screenshot " << shot("page2.png") << "\n"
+                                        << "3.8 tap @Next\n"
+                                        << "4.8 screenshot " << shot("level.png") << "\n"
+                                        << "4.9 quit\n";
+  const scenario::RunResult r = run.Run("--script '" + (run.dir() / "flow.txt").string() + "' --seconds 10");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const auto loads = r.Events("scene_loaded");
+  ASSERT_EQ(loads.size(), 5u) << r.output;
+  EXPECT_EQ(loads[2]["scene"], "UITutorialScene");
+  EXPECT_EQ(loads[3]["scene"], "LevelScene");
+
+  const Frame loader(shot("loader.png")), menu(shot("menu.png")), page1(shot("page1.png")),
+      page2(shot("page2.png")), level(shot("level.png"));
+  for (const Frame* f : {&loader, &menu, &page1, &page2, &level}) {
+    ASSERT_TRUE(f->loaded()) << r.output;
+    EXPECT_EQ(f->width(), 720);
+    EXPECT_EQ(f->height(), 1280);
+  }
+  // Loader: the dark backdrop, the title in the accent colour, no play button yet.
+  EXPECT_TRUE(Near(loader.At(0.05f, 0.5f), kBackground));
+  EXPECT_GT(loader.InkAcrossRow(0.21f, kBackground), 20) << "the title";
+  EXPECT_FALSE(Near(loader.At(0.5f, 0.82f), kAccent));
+  // Menu: the orange play button near the bottom.
+  EXPECT_TRUE(Near(menu.At(0.5f, 0.80f), kAccent)) << "the play button";
+  // Tutorial: both pages carry their heading; the pages differ; the next button shows.
+  EXPECT_GT(page1.InkAcrossRow(0.17f, kBackground), 10);
+  EXPECT_TRUE(Near(page1.At(0.35f, 0.80f), kAccent));
+  int differing = 0;
+  for (int i = 0; i < 40; ++i) {
+    const float fy = 0.3f + 0.01f * static_cast<float>(i);
+    differing += page1.InkAcrossRow(fy, kBackground) != page2.InkAcrossRow(fy, kBackground) ? 1 : 0;
+  }
+  EXPECT_GT(differing, 5) << "the second page shows other text";
+  // Level: sky above, lit ground below, the player's capsule in the middle.
+  const Rgb sky = level.At(0.1f, 0.15f), ground = level.At(0.5f, 0.95f);
+  EXPECT_GT(sky.b, sky.r + 30) << "a blue sky";
+  EXPECT_GT(ground.g, ground.b + 20) << "green ground";
+  EXPECT_GT(level.At(0.5f, 0.6f).r, 180) << "the orange player";
+}
+
+}  // namespace
