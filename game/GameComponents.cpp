@@ -13,6 +13,7 @@ void RegisterPlayerComponents(engine::ComponentRegistry& registry);
 void RegisterPresentationComponents(engine::ComponentRegistry& registry);
 void RegisterDevtoolsComponents(engine::ComponentRegistry& registry);
 void RegisterGameUiComponents(engine::ComponentRegistry& registry);
+void RegisterPlayerAccessoryComponents(engine::ComponentRegistry& registry);
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterPhysicsComponents(registry);
@@ -25,4 +26,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterPresentationComponents(registry);
   RegisterDevtoolsComponents(registry);
   RegisterGameUiComponents(registry);
+  RegisterPlayerAccessoryComponents(registry);
 }
