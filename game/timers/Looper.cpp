@@ -18,39 +18,39 @@ engine::Routine TimedLoop(std::shared_ptr<Looper::State> state, float time, Loop
   if (start) start();
   if (time > 0.0f) {
     float t = 0.0f;
-    while (t < time) {
+    while (t < time && !state->stopped) {
       loop(state->progress);
       t += engine::Time::deltaTime();
       state->progress = t / time;
       co_await engine::NextFrame{};
     }
     // However long the last frame was, the step sees exactly 1 once.
-    loop(1.0f);
+    if (!state->stopped) loop(1.0f);
   }
-  if (end) end();
+  if (end && !state->stopped) end();
 }
 
 engine::Routine FrameLoop(std::shared_ptr<Looper::State> state, int frames, Looper::Loop loop, Looper::Callback start,
                           Looper::Callback end) {
   if (start) start();
-  for (int k = 0; k < frames; ++k) {
+  for (int k = 0; k < frames && !state->stopped; ++k) {
     loop(state->progress);
     state->progress = static_cast<float>(k) / static_cast<float>(frames);
     co_await engine::NextFrame{};
   }
-  if (end) end();
+  if (end && !state->stopped) end();
 }
 
-engine::Routine ConditionLoop(Looper::Condition whileCondition, Looper::Loop loop, Looper::Callback start,
-                              Looper::Callback end) {
+engine::Routine ConditionLoop(std::shared_ptr<Looper::State> state, Looper::Condition whileCondition, Looper::Loop loop,
+                              Looper::Callback start, Looper::Callback end) {
   if (start) start();
   float t = 0.0f;
-  while (whileCondition()) {
+  while (!state->stopped && whileCondition()) {
     loop(t);
     t += engine::Time::deltaTime();
     co_await engine::NextFrame{};
   }
-  if (end) end();
+  if (end && !state->stopped) end();
 }
 
 void RequireLoop(const Looper::Loop& loop) {
@@ -74,7 +74,7 @@ Looper::Looper(Condition whileCondition, Loop loop, Callback start, Callback end
   RequireLoop(loop);
   if (!whileCondition) throw std::invalid_argument("Looper needs a condition");
   task_ = TaskHost::Instance().StartRoutine(
-      ConditionLoop(std::move(whileCondition), std::move(loop), std::move(start), std::move(end)));
+      ConditionLoop(state_, std::move(whileCondition), std::move(loop), std::move(start), std::move(end)));
 }
 
 }  // namespace Zenko::Timers

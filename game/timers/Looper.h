@@ -34,13 +34,18 @@ class Looper {
   const engine::RoutineHandle& task() const { return task_; }
   void task(engine::RoutineHandle value) { task_ = std::move(value); }
 
-  // Ends the loop where it stands; `end` is not called.
-  void Stop() { task_.Stop(); }
+  // Ends the loop where it stands; `end` is not called, not even when the loop is
+  // stopped from inside its own last step.
+  void Stop() {
+    state_->stopped = true;
+    task_.Stop();
+  }
 
   // Shared between this object (and its copies) and the running routine, which
   // keeps it alive after the Looper itself is gone.
   struct State {
     float progress = 0.0f;
+    bool stopped = false;
   };
 
  private:

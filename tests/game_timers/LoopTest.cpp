@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,19 @@ TEST_F(LooperTest, StopEndsTheLoopWithoutItsEndCall) {
   world.Step(5, kFrame);
   EXPECT_EQ(trace.calls, (Calls{"start", "0.000", "0.250"}));
   EXPECT_FALSE(looper.task().running());
+
+  // Stopped from inside its own last step, it still skips `end`.
+  bool ended = false;
+  std::optional<Looper> last;
+  last.emplace(
+      0.5f,
+      [&](float p) {
+        if (p == 1.0f) last->Stop();
+      },
+      nullptr, [&] { ended = true; });
+  world.Step(3, kFrame);
+  EXPECT_FALSE(ended);
+  EXPECT_FALSE(last->task().running());
 }
 
 TEST_F(LooperTest, ALoopOutlivesItsLooperObject) {
