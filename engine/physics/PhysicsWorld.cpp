@@ -72,6 +72,7 @@ int Depth(const Node& n) {
 PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
   filter.impl = this;
+  dispatcher.impl = this;
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(btVector3(0, -9.81f, 0));
   // Static geometry is re-boxed only when its node moves.
@@ -148,6 +149,16 @@ bool PhysicsWorld::Impl::ObjectsMayTouch(const btCollisionObject* a, const btCol
     return !other.node->IsChildOf(*controller.node);
   };
   return controllerAllows(ia, ib) && controllerAllows(ib, ia);
+}
+
+void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* o) {
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    if (m->getNumContacts() == 0) continue;
+    const btCollisionObject* other = m->getBody0() == o ? m->getBody1() : m->getBody1() == o ? m->getBody0() : nullptr;
+    if (other && !other->isStaticObject()) const_cast<btCollisionObject*>(other)->activate(true);
+  }
 }
 
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -316,10 +327,18 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
   if (!cs) return;
   if (cs->body) {
     BodyState& bs = *cs->body;
+    WakeTouching(bs.rb.get());
+    if (bs.direct) {
+      // Bullet holds this very shape: take the body out until the next flush gives it its new one.
+      if (bs.rb->isInWorld()) world.removeRigidBody(bs.rb.get());
+      bs.rb->setCollisionShape(bs.compound.get());
+      bs.direct = false;
+    }
     bs.compound->removeChildShape(cs->shape.get());
     EraseValue(bs.colliders, cs);
     MarkShapeDirty(bs);
   } else if (cs->object) {
+    WakeTouching(cs->object.get());
     world.removeCollisionObject(cs->object.get());
     EraseValue(standalone, cs);
   }
@@ -459,6 +478,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
     }
     ++i;
   }
+  WakeTouching(bs->rb.get());
   world.removeRigidBody(bs->rb.get());
   // Its colliders go back to waiting: they become static or join another body.
   auto requeue = [this](Collider& c) {
@@ -712,6 +732,7 @@ void PhysicsWorld::Impl::SyncStandalone() {
     if (p == cs->lastPosition && q == cs->lastRotation) continue;
     cs->object->setWorldTransform(StandaloneTransform(*cs));
     world.updateSingleAabb(cs->object.get());
+    if (cs->isStatic) WakeTouching(cs->object.get());
     cs->lastPosition = p;
     cs->lastRotation = q;
   }
@@ -926,7 +947,10 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   set(layerB, layerA);
   // Pairs already made between these layers are re-judged.
   auto* cache = impl_->world.getPairCache();
-  for (auto& b : impl_->bodies) cache->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), &impl_->dispatcher);
+  for (auto& b : impl_->bodies) {
+    cache->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), &impl_->dispatcher);
+    if (!b->body->isKinematic()) b->rb->activate(true);  // what rested on a pair now apart falls
+  }
   for (auto* cs : impl_->standalone) {
     if (!cs->isStatic) cache->cleanProxyFromPairs(cs->object->getBroadphaseHandle(), &impl_->dispatcher);
   }

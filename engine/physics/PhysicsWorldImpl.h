@@ -40,6 +40,17 @@ struct PhysicsWorld::Impl {
     Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
+  // Judges pairs again at every step, so layer changes take effect on pairs that
+  // already exist.
+  struct Dispatcher : btCollisionDispatcher {
+    Impl* impl = nullptr;
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+      return btCollisionDispatcher::needsCollision(a, b) && impl->ObjectsMayTouch(a, b);
+    }
+  };
+  // Wakes the bodies resting against `o` (it is going, or was moved by code).
+  void WakeTouching(const btCollisionObject* o);
 
   // Placing and removing.
   bool BuildShape(Collider& c, detail::ColliderState& cs);
@@ -85,7 +96,7 @@ struct PhysicsWorld::Impl {
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher;
+  Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world;

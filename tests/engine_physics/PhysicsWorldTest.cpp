@@ -197,6 +197,40 @@ TEST_F(PhysicsTest, DisabledColliderAndInactiveObjectAreNotInTheWorld) {
   EXPECT_TRUE(engine::Physics::Raycast(Vec3(5, 5, 5), Vec3::down(), 10.0f));
 }
 
+TEST_F(PhysicsTest, ARestingBodyFallsWhenItsSupportGoes) {
+  // Bodies fall asleep on their support; whatever takes the support away wakes them.
+  enum class Action { Disable, Destroy, IgnoreLayers, MoveAway };
+  const Action actions[] = {Action::Disable, Action::Destroy, Action::IgnoreLayers, Action::MoveAway};
+  std::vector<engine::SceneObject*> supports, balls;
+  for (int k = 0; k < 4; ++k) {
+    const float x = 5.0f * static_cast<float>(k);
+    const std::string layer = actions[k] == Action::IgnoreLayers ? "Solid" : "Default";
+    supports.push_back(&Box("Support" + std::to_string(k), Vec3(x, 0, 0), Vec3(2, 1, 2), layer));
+    balls.push_back(&Ball("Ball" + std::to_string(k), Vec3(x, 1.5f, 0), 0.5f, 1.0f, "Item"));
+  }
+  Steps(200);
+  for (auto* b : balls) EXPECT_TRUE(b->GetComponent<RigidBody>()->IsSleeping());
+  for (int k = 0; k < 4; ++k) {
+    switch (actions[k]) {
+      case Action::Disable:
+        supports[k]->GetComponent<engine::Collider>()->enabled(false);
+        break;
+      case Action::Destroy:
+        engine::Destroy(*supports[k]);
+        break;
+      case Action::IgnoreLayers:
+        engine::Physics::IgnoreLayerCollision(engine::Layers::NameToLayer("Item"),
+                                              engine::Layers::NameToLayer("Solid"));
+        break;
+      case Action::MoveAway:
+        supports[k]->node().position(Vec3(5.0f * static_cast<float>(k), -10, 0));
+        break;
+    }
+  }
+  Steps(30);
+  for (int k = 0; k < 4; ++k) EXPECT_LT(balls[k]->node().position().y, 0.5f) << k;
+}
+
 TEST_F(PhysicsTest, DestroyingObjectsTakesThemOutOfBullet) {
   // Destroys its object from its physics-step work, so the world steps once more
   // while the object is marked but not yet torn down.
