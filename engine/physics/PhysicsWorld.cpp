@@ -672,7 +672,7 @@ void PhysicsWorld::Impl::Flush() {
   }
 }
 
-void PhysicsWorld::Impl::SyncFromNodes(float dt) {
+void PhysicsWorld::Impl::SyncFromNodes() {
   // Anything destroyed since the last step leaves the world now, before Bullet sees it again.
   for (size_t i = 0; i < bodies.size();) {
     RigidBody& b = *bodies[i]->body;
@@ -720,7 +720,6 @@ void PhysicsWorld::Impl::SyncFromNodes(float dt) {
     }
     bs.preStepVelocity = FromBt(rb.getLinearVelocity());
   }
-  (void)dt;
   SyncStandalone();
 }
 
@@ -912,7 +911,7 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
 
 void PhysicsWorld::PhysicsStep(float dt) {
   Impl& m = *impl_;
-  m.SyncFromNodes(dt);
+  m.SyncFromNodes();
   m.world.stepSimulation(dt, 0, dt);
   m.WriteToNodes();
   m.SyncStandalone();

@@ -66,7 +66,7 @@ struct PhysicsWorld::Impl {
   void Flush();
 
   // The step.
-  void SyncFromNodes(float dt);
+  void SyncFromNodes();
   void SyncStandalone();
   void WriteToNodes();
   void GatherContacts();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/content/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Joint.h"
@@ -313,6 +315,32 @@ TEST_F(PhysicsTest, JointHoldsABodyToAnAnchor) {
   EXPECT_EQ(physics.jointCount(), 0);
   Steps(30);
   EXPECT_LT(link.node().position().y, 3.5f);
+}
+
+TEST_F(PhysicsTest, HingeTurnsOnlyAboutItsAxisAndWithinItsLimits) {
+  auto& frame = Box("Frame", Vec3(0, 2, 0), Vec3(0.1f, 0.1f, 0.1f));
+  frame.AddComponent<RigidBody>().isKinematic(true);
+  auto& door = Box("Door", Vec3(1, 2, 0), Vec3(2, 2, 0.1f));
+  auto& body = door.AddComponent<RigidBody>();
+  body.useGravity(false);
+  auto& hinge = door.AddComponent<engine::Joint>();
+  hinge.kind(engine::Joint::Kind::Hinge);
+  hinge.anchor(Vec3(-1, 0, 0));  // the door's left edge
+  hinge.axis(Vec3::up());
+  hinge.lowAngle(-30);
+  hinge.highAngle(30);
+  hinge.connectedBody(engine::Ref<RigidBody>(frame.GetComponent<RigidBody>()));
+  Steps(1);
+  body.angularVelocity(Vec3(4, 3, 0));  // a twist the hinge must refuse, and a swing it allows up to 30 degrees
+  Steps(100);
+  const Vec3 up = door.node().up();
+  EXPECT_GT(up.y, 0.98f);  // still upright
+  const Vec3 across = door.node().right();
+  const float swing = std::fabs(Vec3::SignedAngle(Vec3::right(), across, Vec3::up()));
+  EXPECT_GT(swing, 10.0f);
+  EXPECT_LT(swing, 36.0f);
+  // The door's edge stays on the hinge line.
+  EXPECT_NEAR((door.node().TransformPoint(Vec3(-1, 0, 0)) - Vec3(0, 2, 0)).magnitude(), 0.0f, 0.05f);
 }
 
 TEST_F(PhysicsTest, ComponentsReadTheirFieldsFromContent) {
