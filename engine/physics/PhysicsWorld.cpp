@@ -472,7 +472,7 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
       if (!j->destroyed() && j->isActiveAndEnabled()) {
         j->pending_ = true;
         pendingJoints.push_back(j);
-        dirty = true;
+        dirty = jointsDue = true;
       }
       continue;
     }
@@ -647,6 +647,7 @@ void PhysicsWorld::Impl::Flush() {
         DisconnectJoint(*j);
         j->pending_ = true;
         pendingJoints.push_back(j);
+        jointsDue = true;
         continue;
       }
       ++i;
@@ -656,7 +657,7 @@ void PhysicsWorld::Impl::Flush() {
     }
   }
   dirtyBodies.clear();
-  if (!pendingJoints.empty()) {
+  if (jointsDue && !pendingJoints.empty()) {
     scratchJoints.clear();
     scratchJoints.swap(pendingJoints);
     for (Joint* j : scratchJoints) {
@@ -668,8 +669,8 @@ void PhysicsWorld::Impl::Flush() {
       ConnectJoint(*j);
       if (j->pending_) pendingJoints.push_back(j);  // its bodies are not there yet
     }
-    // Joints still waiting are retried at each step, not at each query.
   }
+  jointsDue = false;
 }
 
 void PhysicsWorld::Impl::SyncFromNodes() {
@@ -918,7 +919,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   m.GatherContacts();
   m.DeliverContacts();
   // Joints whose bodies arrived during this step connect before the next one.
-  if (!m.pendingJoints.empty()) m.dirty = true;
+  if (!m.pendingJoints.empty()) m.dirty = m.jointsDue = true;
 }
 
 Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
@@ -1031,6 +1032,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.pending_ = false;
   }
   impl_->RemoveCollider(c);
+  c.world_ = nullptr;
 }
 
 void PhysicsWorld::Register(RigidBody& b) {
@@ -1048,6 +1050,7 @@ void PhysicsWorld::Unregister(RigidBody& b) {
     b.pending_ = false;
   }
   impl_->RemoveBody(b);
+  b.world_ = nullptr;
 }
 
 void PhysicsWorld::Register(Joint& j) {
@@ -1055,7 +1058,7 @@ void PhysicsWorld::Register(Joint& j) {
   j.world_ = this;
   j.pending_ = true;
   impl_->pendingJoints.push_back(&j);
-  impl_->dirty = true;
+  impl_->dirty = impl_->jointsDue = true;
 }
 
 void PhysicsWorld::Unregister(Joint& j) {
@@ -1065,6 +1068,7 @@ void PhysicsWorld::Unregister(Joint& j) {
     j.pending_ = false;
   }
   impl_->DisconnectJoint(j);
+  j.world_ = nullptr;
 }
 
 }  // namespace engine

@@ -112,6 +112,9 @@ struct PhysicsWorld::Impl {
   std::vector<Joint*> pendingJoints, scratchJoints;
   std::vector<detail::BodyState*> dirtyBodies;
   bool dirty = false;
+  // Joints waiting for their bodies are retried at each step (and when something new
+  // arrives), not at every query.
+  bool jointsDue = false;
 
   std::vector<std::pair<int, detail::BodyState*>> order;
 
