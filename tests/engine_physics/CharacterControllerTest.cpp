@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/physics/MeshCollider.h"
 #include "tests/engine_physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -49,6 +50,17 @@ TEST_F(ControllerTest, StandsOnGroundAndIsGrounded) {
   cc.Move(Vec3(0, -0.1f, 0));
   EXPECT_FALSE(cc.isGrounded());
   EXPECT_NEAR(cc.velocity().y, -0.1f / kStep, 1e-2f);
+}
+
+TEST_F(ControllerTest, StandsOnAMeshFloorAndComesOutOfIt) {
+  auto& floor = Object("Floor", Vec3(0, 0, 0));
+  floor.AddComponent<engine::MeshCollider>().SetMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}},
+                                                     {0, 2, 1, 0, 3, 2});
+  auto& cc = Controller(Vec3(0, 0.8f, 0));  // sunk 0.2 into the floor
+  MoveFor(cc, Vec3(0.05f, -0.1f, 0), 20);
+  EXPECT_TRUE(cc.isGrounded());
+  EXPECT_NEAR(cc.node().position().y, 1.0f + cc.skinWidth(), 0.02f);
+  EXPECT_NEAR(cc.node().position().x, 1.0f, 0.02f);
 }
 
 TEST_F(ControllerTest, SlidesAlongAWallAndReportsIt) {
