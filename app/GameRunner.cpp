@@ -86,7 +86,12 @@ int RunGame(const Options& options) {
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
     try {
-      window = std::make_unique<engine::Window>(engine::WindowSettings{});
+      engine::WindowSettings windowSettings;
+      if (options.sizeGiven) {
+        windowSettings.width = options.width;
+        windowSettings.height = options.height;
+      }
+      window = std::make_unique<engine::Window>(windowSettings);
     } catch (const engine::WindowError& e) {
       std::cerr << "titans: cannot open a window (" << e.what() << "); use --headless to run without one\n";
       return 1;

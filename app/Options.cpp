@@ -37,7 +37,7 @@ const char* UsageText() {
          "  --seed N            seed the random source (same seed, same content, same script: same run)\n"
          "  --scene NAME        start in scene NAME instead of \"LoaderScene\"\n"
          "  --fixed-dt DT       headless frame length in seconds (default 1/60)\n"
-         "  --size WxH          headless screen size in pixels (default 1080x1920, portrait)\n"
+         "  --size WxH          screen size in pixels (headless default 1080x1920, window default 720x1280)\n"
          "  --trace FILE        write a JSON-lines trace of the run (scene loads, log lines, analytics, probes)\n"
          "  --probe-every S     write a state snapshot to the trace every S seconds\n"
          "  --script FILE       play scripted input from FILE\n"
@@ -86,6 +86,7 @@ Options ParseOptions(int argc, char** argv) {
       if (!(o.fixedDt > 0.0f)) throw std::invalid_argument("--fixed-dt must be positive");
     } else if (a == "--size") {
       ParseSize(value(a), o.width, o.height);
+      o.sizeGiven = true;
     } else if (a == "--trace") {
       o.tracePath = value(a);
     } else if (a == "--probe-every") {

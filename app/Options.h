@@ -21,6 +21,7 @@ struct Options {
   std::optional<double> probeEvery;
   int width = 1080;
   int height = 1920;
+  bool sizeGiven = false;
   std::string scriptPath;
   std::string recordPath;
   std::string screenshotPath;

@@ -18,6 +18,10 @@ float Canvas::ScreenScale(ScaleMode mode, Vec2 reference, float match, float con
                           int screenHeight) {
   if (mode == ScaleMode::ConstantPixelSize) return std::max(constantFactor, kMinimumScale);
   if (reference.x <= 0 || reference.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+  if (mode == ScaleMode::FitInside) {
+    return std::max(std::min(static_cast<float>(screenWidth) / reference.x, static_cast<float>(screenHeight) / reference.y),
+                    kMinimumScale);
+  }
   const float logWidth = std::log2(static_cast<float>(screenWidth) / reference.x);
   const float logHeight = std::log2(static_cast<float>(screenHeight) / reference.y);
   const float t = std::clamp(match, 0.0f, 1.0f);

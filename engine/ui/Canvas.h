@@ -12,12 +12,16 @@ namespace engine {
 
 class Canvas : public Component {
  public:
-  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  // FitInside scales the whole reference area to fit the screen, whichever way the
+  // screen is turned: one layout serves a portrait phone and a landscape window.
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitInside };
 
   static void Fields(FieldSchema<Canvas>& s) {
     s.Enum(
          "scaleMode", &Canvas::scaleMode_,
-         {{"ConstantPixelSize", ScaleMode::ConstantPixelSize}, {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}})
+         {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+          {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
+          {"FitInside", ScaleMode::FitInside}})
         .Field("referenceResolution", &Canvas::referenceResolution_)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
         .Field("scaleFactor", &Canvas::scaleFactor_)

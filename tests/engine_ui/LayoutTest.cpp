@@ -90,6 +90,9 @@ TEST(CanvasScale, MatchesWidthOrHeightOfTheReference) {
         c.scale, 1e-4f);
   }
   EXPECT_FLOAT_EQ(Canvas::ScreenScale(Canvas::ScaleMode::ConstantPixelSize, {1080, 1920}, 0.5f, 2, 1920, 1080), 2.0f);
+  // Fitting inside: a landscape window takes its height, a tall phone its width.
+  EXPECT_FLOAT_EQ(Canvas::ScreenScale(Canvas::ScaleMode::FitInside, {1080, 1920}, 0.5f, 1, 1280, 720), 0.375f);
+  EXPECT_FLOAT_EQ(Canvas::ScreenScale(Canvas::ScaleMode::FitInside, {1080, 1920}, 0.5f, 1, 1080, 2400), 1.0f);
   // A minimised window (no pixels) keeps a finite layout.
   EXPECT_FLOAT_EQ(Canvas::ScreenScale(Canvas::ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, 1, 0, 0), 1.0f);
 }
