@@ -73,6 +73,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool startQueued_ = false;
+  bool tornDown_ = false;  // OnDestroy has run; freed in this tear-down round
 };
 
 }  // namespace engine

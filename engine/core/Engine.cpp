@@ -271,16 +271,23 @@ SceneObject* Engine::FindObject(const std::string& name) const {
 
 void Engine::TearDown() {
   if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
-  // OnDestroy may destroy more; keep going until nothing is left.
+  // OnDestroy may destroy more; those go in the next round, so that nothing is
+  // freed before its own OnDestroy has run.
   while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
     std::vector<SceneObject*> objects;
     objects.swap(destroyedObjects_);
+    std::vector<Component*> queued;
+    queued.swap(destroyedComponents_);
     std::vector<Component*> comps;
-    comps.swap(destroyedComponents_);
+    for (SceneObject* o : objects) o->tornDown_ = true;
+    auto take = [&comps](Component* c) {
+      if (c->tornDown_) return;
+      c->tornDown_ = true;
+      comps.push_back(c);
+    };
+    for (Component* c : queued) take(c);
     for (SceneObject* o : objects) {
-      for (auto& c : o->components_) {
-        if (std::find(comps.begin(), comps.end(), c.get()) == comps.end()) comps.push_back(c.get());
-      }
+      for (auto& c : o->components_) take(c.get());
     }
     for (Component* c : comps) {
       if (c->enableCalled_) {
@@ -291,21 +298,29 @@ void Engine::TearDown() {
       routines_.StopAll(*c);
     }
     // Forget the components everywhere, then free them with their objects.
-    auto isGone = [](Component* c) { return c->destroyed(); };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), isGone), components_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isGone), startQueue_.end());
+    auto isTornDown = [](Component* c) { return c->tornDown_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), isTornDown), components_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isTornDown), startQueue_.end());
     for (Component* c : comps) {
       SceneObject& owner = *c->owner_;
-      if (owner.destroyed()) continue;  // freed with its object below
+      if (owner.tornDown_) continue;  // freed with its object below
       auto& list = owner.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
     }
     for (SceneObject* o : objects) {
-      // Unhook from a surviving parent; destroyed parents go away anyway.
+      // Unhook from a parent that stays (for now); parents freed in this round go anyway.
       Node* parent = o->node_.parent();
-      if (parent && !parent->sceneObject().destroyed()) o->node_.SetParent(nullptr, false);
+      if (parent && !parent->sceneObject().tornDown_) o->node_.SetParent(nullptr, false);
+      // A child put under this object after it was destroyed goes in the next round.
+      const std::vector<Node*> children = o->node_.children();
+      for (Node* child : children) {
+        SceneObject& c = child->sceneObject();
+        if (c.tornDown_) continue;
+        MarkDestroyed(c);
+        child->SetParent(nullptr, false);
+      }
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed(); }),
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->tornDown_; }),
                    objects_.end());
   }
   // Scenes that were unloaded and hold nothing any more go away.

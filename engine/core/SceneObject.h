@@ -103,6 +103,7 @@ class SceneObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  bool tornDown_ = false;  // freed at the end of the current tear-down round
   Scene* scene_;
   Node node_;
   std::vector<std::unique_ptr<Component>> components_;

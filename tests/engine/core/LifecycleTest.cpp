@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,38 @@ TEST_F(LifecycleTest, DestroyEmptiesHandlesAtOnceAndTearsDownAtFrameEnd) {
   EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
   EXPECT_EQ(world.engine().objectCount(), 0u);
   EXPECT_THROW((void)ref->label, std::logic_error);
+}
+
+// Destroys another object from its own OnDestroy, as a level's parts do when the level goes.
+class ChainDestroyer : public Component {
+ public:
+  Ref<engine::SceneObject> next;
+  void OnDestroy() override {
+    if (next) engine::Destroy(*next);
+  }
+};
+
+TEST_F(LifecycleTest, DestroyingFromOnDestroyTearsDownInLaterRoundsWithoutFreeingEarly) {
+  auto& a = world.engine().CreateObject("A");
+  auto& b = world.engine().CreateObject("B");
+  auto& c = world.engine().CreateObject("C");
+  a.AddComponent<ChainDestroyer>().next = &b;
+  b.AddComponent<ChainDestroyer>().next = &c;
+  c.AddComponent<Recorder>().label = "c";
+  world.Step();
+  calls.clear();
+  world.engine().Destroy(a);
+  auto& late = world.engine().CreateObject("Late");
+  late.AddComponent<Recorder>().label = "late";
+  late.node().SetParent(&a.node());  // put under an object already on its way out
+  world.Step();
+  std::vector<std::string> endings;
+  for (const auto& call : calls) {
+    if (call.find("OnD") != std::string::npos) endings.push_back(call);
+  }
+  std::sort(endings.begin(), endings.end());
+  EXPECT_EQ(endings, (std::vector<std::string>{"c.OnDestroy", "c.OnDisable", "late.OnDestroy", "late.OnDisable"}));
+  EXPECT_EQ(world.engine().objectCount(), 0u);
 }
 
 TEST_F(LifecycleTest, EventsSkipDestroyedOwnersAndRunInOrder) {
