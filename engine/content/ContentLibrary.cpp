@@ -86,7 +86,7 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
     FieldReader<std::string>::Read(templateName, spec["template"], ctx);
     if (!HasTemplate(templateName)) ctx.Fail("no template named '" + templateName + "'");
     ctx.where.field.clear();
-    made = &BuildTemplateInto(engine, templateName, scene, parent, &spec, ctx.where);
+    made = &BuildTemplateInto(engine, templateName, scene, parent, ctx.where);
     if (spec.contains("name")) made->name(name);
   } else {
     made = &engine.CreateObject(name, &scene);
@@ -175,7 +175,7 @@ void ContentLibrary::ResolveReferences(Build& build) {
 }
 
 SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
-                                               const Json* overrides, const ContentLocation& from) {
+                                               const ContentLocation& from) {
   const std::string rel = "templates/" + name + ".json";
   if (!Exists(rel)) from.Fail("no template named '" + name + "'");
   const Json& spec = File(rel);
@@ -186,7 +186,6 @@ SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string
   }
   SceneObject& obj = BuildObject(engine, spec, scene, parent, "", build);
   ResolveReferences(build);
-  (void)overrides;  // the caller applies its own name, pose and flags
   return obj;
 }
 
@@ -207,7 +206,7 @@ void ContentLibrary::BuildScene(Engine& engine, const std::string& name, Scene& 
 
 SceneObject& ContentLibrary::BuildTemplate(Engine& engine, const std::string& name, Scene& scene, Node* parent,
                                            const Vec3& position, const Quat& rotation) {
-  SceneObject& obj = BuildTemplateInto(engine, name, scene, parent, nullptr, ContentLocation{});
+  SceneObject& obj = BuildTemplateInto(engine, name, scene, parent, ContentLocation{});
   obj.node().position(position);
   obj.node().rotation(rotation);
   return obj;

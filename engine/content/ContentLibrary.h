@@ -55,8 +55,9 @@ class ContentLibrary : public ObjectFactory {
   struct Build;
   SceneObject& BuildObject(Engine& engine, const Json& spec, Scene& scene, Node* parent, const std::string& parentPath,
                            Build& build);
+  // One instance of a template; the caller applies its own name, pose and flags.
   SceneObject& BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
-                                 const Json* overrides, const ContentLocation& from);
+                                 const ContentLocation& from);
   void ResolveReferences(Build& build);
 
   std::filesystem::path root_;
