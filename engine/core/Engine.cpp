@@ -252,14 +252,7 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::MoveToKeepAlive(SceneObject& object) {
-  SceneObject* top = &object.node_.root().sceneObject();
-  struct Walk {
-    static void Run(SceneObject& o, Scene* s) {
-      o.scene_ = s;
-      for (Node* child : o.node_.children()) Run(child->sceneObject(), s);
-    }
-  };
-  Walk::Run(*top, keepAlive_);
+  object.node_.root().sceneObject().AssignScene(*keepAlive_);
 }
 
 SceneObject* Engine::FindObject(const std::string& name) const {

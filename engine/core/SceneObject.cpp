@@ -18,15 +18,12 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::OnParentChanged() {
   engine_.OnHierarchyActivation(*this);
   // A child takes its parent's scene.
-  if (Node* p = node_.parent()) {
-    struct Walk {
-      static void Run(SceneObject& o, Scene* s) {
-        o.scene_ = s;
-        for (Node* c : o.node_.children()) Run(c->sceneObject(), s);
-      }
-    };
-    Walk::Run(*this, p->sceneObject().scene_);
-  }
+  if (Node* p = node_.parent()) AssignScene(*p->sceneObject().scene_);
+}
+
+void SceneObject::AssignScene(Scene& scene) {
+  scene_ = &scene;
+  for (Node* child : node_.children()) child->sceneObject().AssignScene(scene);
 }
 
 void SceneObject::DontDestroyOnLoad() { engine_.MoveToKeepAlive(*this); }

@@ -94,6 +94,8 @@ class SceneObject : public Object {
 
   // Called by Node when its parent changes.
   void OnParentChanged();
+  // Moves this object and everything below it into `scene`.
+  void AssignScene(Scene& scene);
 
  private:
   friend class Engine;
