@@ -1,3 +1,5 @@
+#include "game/core/CoreComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/core/AnalyticsController.h"
 #include "game/core/Game.h"

@@ -1,3 +1,5 @@
+#include "game/devtools/DevtoolsComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/devtools/ScreenshotTaker.h"
 

@@ -1,3 +1,5 @@
+#include "game/player/PlayerAccessoryComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/player/PlayerKillMarker.h"
 #include "game/player/PlayerScarf.h"

@@ -1,3 +1,5 @@
+#include "game/presentation/PresentationComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/presentation/AutoRotate.h"
 #include "game/presentation/EasyVirtualParent.h"

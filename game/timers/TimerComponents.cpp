@@ -1,3 +1,5 @@
+#include "game/timers/TimerComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/timers/DelayComponent.h"
 #include "game/timers/TaskHost.h"

@@ -1,3 +1,5 @@
+#include "game/ui/GameUiComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/ui/UIGenericButton.h"
 #include "game/ui/UIMainMenuTutorial.h"
