@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 
 #include "engine/content/FieldSchema.h"
@@ -18,14 +19,17 @@ class ComponentRegistry {
     std::string name;
     std::function<std::unique_ptr<Component>()> make;
     std::function<void(Component&, const Json&, ReadContext&)> read;
+    // The exact class, to find a component of this type on an object.
+    std::type_index type = typeid(void);
   };
 
   template <class T>
   void Register(const std::string& name) {
     entries_[name] = Entry{name, [] { return std::make_unique<T>(); },
                            [](Component& c, const Json& fields, ReadContext& ctx) {
-                             SchemaOf<T>().ReadObject(static_cast<T&>(c), fields, ctx, {"type"});
-                           }};
+                             SchemaOf<T>().ReadComponent(static_cast<T&>(c), fields, ctx);
+                           },
+                           typeid(T)};
   }
   const Entry* Find(const std::string& name) const {
     auto it = entries_.find(name);

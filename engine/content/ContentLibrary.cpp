@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Engine.h"
 
@@ -24,8 +25,33 @@ std::string JoinPath(const std::string& parent, const std::string& name) {
 struct ContentLibrary::Build {
   std::string file;
   std::vector<ReadContext::PendingRef> pending;
-  std::map<std::string, SceneObject*> byPath;
+  std::vector<ReadContext::PendingCheck> checks;
+  // Null where two objects share a path: a reference through it would be a guess.
+  std::unordered_map<std::string, SceneObject*> byPath;
 };
+
+// Counts one level of object nesting (template instances included) for as long
+// as it lives.
+class ContentLibrary::DepthGuard {
+ public:
+  DepthGuard(int& depth, const ContentLocation& where) : depth_(depth) {
+    if (++depth_ > kMaxObjectDepth) {
+      --depth_;
+      where.Fail("objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+    }
+  }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+bool ContentLibrary::IsContentName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
 
 ContentLibrary::ContentLibrary(fs::path root, const ComponentRegistry& registry)
     : root_(std::move(root)), registry_(registry) {}
@@ -39,27 +65,38 @@ const Json& ContentLibrary::File(const std::string& relativePath) {
   auto it = files_.find(relativePath);
   if (it != files_.end()) return *it->second;
   const fs::path full = root_ / relativePath;
-  std::ifstream in(full);
-  if (!in) throw ContentError(full.string() + ": file not found");
-  auto json = std::make_unique<Json>();
-  try {
-    in >> *json;
-  } catch (const Json::parse_error& e) {
-    throw ContentError(full.string() + ": not valid JSON: " + e.what());
+  std::error_code ec;
+  if (!fs::is_regular_file(full, ec)) throw ContentError(full.string() + ": file not found");
+  const auto size = fs::file_size(full, ec);
+  if (ec || size > ContentJsonLimits::kMaxFileBytes) {
+    throw ContentError(full.string() + ": larger than " + std::to_string(ContentJsonLimits::kMaxFileBytes >> 20) +
+                       " MiB, or unreadable");
   }
+  std::ifstream in(full, std::ios::binary);
+  std::string text(static_cast<size_t>(size), '\0');
+  if (!in || !in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
+    throw ContentError(full.string() + ": cannot be read");
+  }
+  auto json = std::make_unique<Json>(ParseContentJson(text, full.string()));
   return *files_.emplace(relativePath, std::move(json)).first->second;
 }
 
-bool ContentLibrary::HasScene(const std::string& name) const { return Exists("scenes/" + name + ".json"); }
-bool ContentLibrary::HasTemplate(const std::string& name) const { return Exists("templates/" + name + ".json"); }
+bool ContentLibrary::HasScene(const std::string& name) const {
+  return IsContentName(name) && Exists("scenes/" + name + ".json");
+}
+bool ContentLibrary::HasTemplate(const std::string& name) const {
+  return IsContentName(name) && Exists("templates/" + name + ".json");
+}
 
 SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene& scene, Node* parent,
                                          const std::string& parentPath, Build& build) {
   ContentLocation where{build.file, parentPath.empty() ? "" : parentPath + "/?", "", ""};
   if (!spec.is_object()) where.Fail(std::string("expected an object, found ") + JsonTypeName(spec));
+  const DepthGuard depth(objectDepth_, where);
   ReadContext ctx;
   ctx.library = this;
   ctx.pending = &build.pending;
+  ctx.checks = &build.checks;
   ctx.where.file = build.file;
 
   std::string name = "Object";
@@ -67,6 +104,8 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
     ctx.where.objectPath = where.objectPath;
     ctx.where.field = "name";
     FieldReader<std::string>::Read(name, spec["name"], ctx);
+    // A path is names joined by "/", and a component reference ends in ":Type".
+    if (name.find('/') != std::string::npos) ctx.Fail("a name cannot contain \"/\"");
   }
   const std::string path = JoinPath(parentPath, name);
   ctx.where.objectPath = path;
@@ -122,8 +161,9 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
 
   // Register this object and, for a template instance, everything inside it.
   struct Register {
-    static void Run(SceneObject& o, const std::string& p, std::map<std::string, SceneObject*>& map) {
-      map.emplace(p, &o);
+    static void Run(SceneObject& o, const std::string& p, std::unordered_map<std::string, SceneObject*>& map) {
+      auto [at, added] = map.emplace(p, &o);
+      if (!added) at->second = nullptr;
       for (Node* c : o.node().children()) Run(c->sceneObject(), JoinPath(p, c->sceneObject().name()), map);
     }
   };
@@ -168,16 +208,50 @@ void ContentLibrary::ResolveReferences(Build& build) {
   for (auto& ref : build.pending) {
     auto it = build.byPath.find(ref.path);
     if (it == build.byPath.end()) ref.where.Fail("dangling reference: no object '" + ref.path + "' in this file");
-    const std::string error = ref.bind(it->second);
+    if (!it->second) {
+      ref.where.Fail("ambiguous reference: more than one object has the path '" + ref.path +
+                     "'; give them different names");
+    }
+    Component* named = nullptr;
+    if (!ref.componentType.empty()) {
+      const ComponentRegistry::Entry* entry = registry_.Find(ref.componentType);
+      if (!entry) ref.where.Fail("no component type '" + ref.componentType + "'");
+      for (const auto& c : it->second->components()) {
+        const Component& component = *c;
+        if (typeid(component) == entry->type) {
+          named = c.get();
+          break;
+        }
+      }
+      if (!named) ref.where.Fail("object '" + ref.path + "' has no " + ref.componentType + " component");
+    }
+    const std::string error = ref.bind(it->second, named);
     if (!error.empty()) ref.where.Fail(error);
   }
   build.pending.clear();
+  for (auto& check : build.checks) {
+    const std::string fault = check.check();
+    if (!fault.empty()) check.where.Fail(fault);
+  }
+  build.checks.clear();
 }
 
 SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
                                                const ContentLocation& from) {
+  if (!IsContentName(name)) from.Fail("'" + name + "' is not a template name");
   const std::string rel = "templates/" + name + ".json";
   if (!Exists(rel)) from.Fail("no template named '" + name + "'");
+  for (const std::string& building : templateChain_) {
+    if (building != name) continue;
+    std::string chain;
+    for (const std::string& t : templateChain_) chain += t + " -> ";
+    from.Fail("template cycle: " + chain + name);
+  }
+  templateChain_.push_back(name);
+  struct PopChain {
+    std::vector<std::string>& chain;
+    ~PopChain() { chain.pop_back(); }
+  } pop{templateChain_};
   const Json& spec = File(rel);
   Build build;
   build.file = (root_ / rel).string();
@@ -190,6 +264,7 @@ SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string
 }
 
 void ContentLibrary::BuildScene(Engine& engine, const std::string& name, Scene& scene) {
+  if (!IsContentName(name)) throw ContentError("'" + name + "' is not a scene name");
   const std::string rel = "scenes/" + name + ".json";
   const Json& spec = File(rel);
   Build build;
@@ -262,10 +337,10 @@ const char* JsonTypeName(const Json& j) {
 
 void ReadFloats(const Json& j, ReadContext& ctx, float* out, size_t minCount, size_t maxCount, const char* what) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-    ctx.Fail(std::string("expected ") + what + ", found " + j.dump());
+    ctx.Fail(std::string("expected ") + what + ", found " + JsonExcerpt(j));
   }
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + ", found " + j.dump());
+    if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + ", found " + JsonExcerpt(j));
     out[i] = j[i].get<float>();
   }
 }
@@ -275,7 +350,7 @@ void FieldReader<Color>::Read(Color& out, const Json& j, ReadContext& ctx) {
     const std::string s = j.get<std::string>();
     const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                     s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + j.dump());
+    if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + JsonExcerpt(j));
     auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
     out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     return;
@@ -293,7 +368,7 @@ void FieldReader<LayerMask>::Read(LayerMask& out, const Json& j, ReadContext& ct
   if (!j.is_array()) ctx.Fail(std::string("expected a list of layer names, found ") + JsonTypeName(j));
   LayerMask m;
   for (const Json& n : j) {
-    if (!n.is_string()) ctx.Fail("expected a list of layer names, found " + j.dump());
+    if (!n.is_string()) ctx.Fail("expected a list of layer names, found " + JsonExcerpt(j));
     const int l = Layers::NameToLayer(n.get<std::string>());
     if (l < 0) ctx.Fail("no layer named '" + n.get<std::string>() + "'");
     m.value |= 1u << l;

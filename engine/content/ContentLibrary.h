@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/FieldReader.h"
@@ -51,8 +52,15 @@ class ContentLibrary : public ObjectFactory {
     return value;
   }
 
+ // Scene and template names are plain file names: no folders, no "..".
+  static bool IsContentName(const std::string& name);
+
+  // Objects inside one another, counting through template instances.
+  static constexpr int kMaxObjectDepth = 64;
+
  private:
   struct Build;
+  class DepthGuard;
   SceneObject& BuildObject(Engine& engine, const Json& spec, Scene& scene, Node* parent, const std::string& parentPath,
                            Build& build);
   // One instance of a template; the caller applies its own name, pose and flags.
@@ -64,6 +72,9 @@ class ContentLibrary : public ObjectFactory {
   const ComponentRegistry& registry_;
   std::unordered_map<std::string, std::unique_ptr<Json>> files_;
   std::unordered_map<std::string, std::shared_ptr<const void>> assets_;
+  // The templates being built, outermost first, to refuse a template inside itself.
+  std::vector<std::string> templateChain_;
+  int objectDepth_ = 0;
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 // reads as a JSON object through its schema. Game types add their own
 // specialisation where they need a different shape.
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -22,8 +25,6 @@
 
 namespace engine {
 
-using Json = nlohmann::json;
-
 class ContentLibrary;
 
 // State of one build (a scene or a template instance): where we are, and the
@@ -32,16 +33,33 @@ struct ReadContext {
   ContentLocation where;
   ContentLibrary* library = nullptr;
   // Binds a reference once the build's objects exist: receives the object the path
-  // names, returns an error text (empty when bound).
-  using Binder = std::function<std::string(SceneObject* target)>;
+  // names and, for "Path:Type", that object's first component of the type;
+  // returns an error text (empty when bound).
+  using Binder = std::function<std::string(SceneObject* target, Component* named)>;
   struct PendingRef {
     std::string path;
+    std::string componentType;  // after the ":" of "Path:Type", or empty
     ContentLocation where;
     Binder bind;
   };
   std::vector<PendingRef>* pending = nullptr;
+  // Checks that wait for the build's references, each returning an error text.
+  struct PendingCheck {
+    ContentLocation where;
+    std::function<std::string()> check;
+  };
+  std::vector<PendingCheck>* checks = nullptr;
 
   [[noreturn]] void Fail(const std::string& what) const { where.Fail(what); }
+  // Runs `check` once the build's objects exist, or now outside a build.
+  void Defer(std::function<std::string()> check) {
+    if (checks) {
+      checks->push_back({where, std::move(check)});
+      return;
+    }
+    const std::string fault = check();
+    if (!fault.empty()) Fail(fault);
+  }
 };
 
 const char* JsonTypeName(const Json& j);
@@ -67,6 +85,10 @@ template <>
 struct FieldReader<int> {
   static void Read(int& out, const Json& j, ReadContext& ctx) {
     if (!j.is_number_integer()) ctx.Fail(std::string("expected a whole number, found ") + JsonTypeName(j));
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                             : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                   j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) ctx.Fail("whole number " + JsonExcerpt(j) + " is out of range");
     out = j.get<int>();
   }
 };
@@ -146,7 +168,8 @@ struct FieldReader<std::vector<T>> {
 
 // A reference to an object of the same build, by its path of names from the
 // file's top object ("Player/Model/Hurtbox"); null or "" leaves it empty. For a
-// component type, the first component of that type on the named object.
+// component type, the first component of that type on the named object, or the
+// first of the type named after a colon ("Panel/Fill:Image").
 template <class T>
 struct FieldReader<Ref<T>> {
   static void Read(Ref<T>& out, const Json& j, ReadContext& ctx) {
@@ -154,16 +177,25 @@ struct FieldReader<Ref<T>> {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
     if (!j.is_string()) ctx.Fail(std::string("expected the path of an object, found ") + JsonTypeName(j));
     if (!ctx.pending) ctx.Fail("object references are not allowed here");
+    constexpr bool kToComponent = !std::is_same_v<T, SceneObject> && !std::is_same_v<T, Node>;
     Ref<T>* slot = &out;
     std::string path = j.get<std::string>();
-    ctx.pending->push_back({path, ctx.where, [slot, path](SceneObject* target) -> std::string {
+    std::string type;
+    if (const size_t colon = path.rfind(':'); kToComponent && colon != std::string::npos) {
+      type = path.substr(colon + 1);
+      path.resize(colon);
+    }
+    ctx.pending->push_back({path, type, ctx.where, [slot, path](SceneObject* target, Component* named) -> std::string {
                               if constexpr (std::is_same_v<T, SceneObject>) {
                                 *slot = Ref<T>(target);
                               } else if constexpr (std::is_same_v<T, Node>) {
                                 *slot = Ref<T>(&target->node());
                               } else {
-                                T* c = target->template GetComponent<T>();
-                                if (!c) return "object '" + path + "' has no " + TypeName<T>() + " component";
+                                T* c = named ? dynamic_cast<T*>(named) : target->template GetComponent<T>();
+                                if (!c) {
+                                  return named ? "the component named on '" + path + "' is not a " + TypeName<T>()
+                                               : "object '" + path + "' has no " + TypeName<T>() + " component";
+                                }
                                 *slot = Ref<T>(c);
                               }
                               return {};

@@ -7,13 +7,20 @@
 //
 // The loader reads each JSON key through the field's type; a key the schema does
 // not know is an error, and a field absent from the file keeps the class's own
-// initial value.
+// initial value. Hints after a field bound what content may write in it:
+//
+//   s.Field("radius", &SphereCollider::radius_).Above(0)
+//    .Field("fillAmount", &Image::fillAmount_).Between(0, 1);
+//
+// and Check(...) states what must hold between fields once the object is read.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/content/FieldRange.h"
 #include "engine/content/FieldReader.h"
 
 namespace engine {
@@ -22,9 +29,12 @@ template <class C>
 class FieldSchema {
  public:
   using Reader = std::function<void(C&, const Json&, ReadContext&)>;
+  // Returns what is wrong with a read object, or an empty text.
+  using Checker = std::function<std::string(const C&)>;
   struct Entry {
     std::string name;
     Reader read;
+    FieldRange range;
   };
 
   template <class M, class B>
@@ -51,7 +61,7 @@ class FieldSchema {
                           }
                           std::string known;
                           for (const auto& [n, v] : names) known += (known.empty() ? "" : ", ") + n;
-                          ctx.Fail("expected one of " + known + ", found " + j.dump());
+                          ctx.Fail("expected one of " + known + ", found " + JsonExcerpt(j));
                         }});
     return *this;
   }
@@ -59,6 +69,21 @@ class FieldSchema {
   // A field that needs its own reading code.
   FieldSchema& Custom(std::string name, Reader reader) {
     entries_.push_back({std::move(name), std::move(reader)});
+    return *this;
+  }
+
+  // Range hints on the field declared last; on a list of numbers ([x, y, z], a
+  // size) they bound every element.
+  FieldSchema& Above(double low) { return Bound(&FieldRange::low, low, true); }
+  FieldSchema& AtLeast(double low) { return Bound(&FieldRange::low, low, false); }
+  FieldSchema& AtMost(double high) { return Bound(&FieldRange::high, high, false); }
+  FieldSchema& Between(double low, double high) { return AtLeast(low).AtMost(high); }
+
+  // A rule over the whole object, checked after its fields are read. Inside a
+  // scene or template it runs once the build's objects exist and its references
+  // are bound, so it may look at the object's hierarchy.
+  FieldSchema& Check(Checker check) {
+    checks_.push_back(std::move(check));
     return *this;
   }
 
@@ -70,8 +95,24 @@ class FieldSchema {
   }
   const std::vector<Entry>& entries() const { return entries_; }
 
-  // Reads every key of `object` except `skipKeys`; unknown keys are errors.
+  // Reads every key of `object` except `skipKeys`; unknown keys are errors. The
+  // object's checks run at once.
   void ReadObject(C& obj, const Json& object, ReadContext& ctx, const std::vector<std::string>& skipKeys = {}) const {
+    ReadFields(obj, object, ctx, skipKeys);
+    for (const Checker& check : checks_) {
+      const std::string fault = check(obj);
+      if (!fault.empty()) ctx.Fail(fault);
+    }
+  }
+
+  // Reads a component, whose checks wait until its build is complete.
+  void ReadComponent(C& component, const Json& object, ReadContext& ctx) const {
+    ReadFields(component, object, ctx, {"type"});
+    for (const Checker& check : checks_) ctx.Defer([&component, check] { return check(component); });
+  }
+
+ private:
+  void ReadFields(C& obj, const Json& object, ReadContext& ctx, const std::vector<std::string>& skipKeys) const {
     if (!object.is_object()) ctx.Fail(std::string("expected an object of fields, found ") + JsonTypeName(object));
     const std::string base = ctx.where.field;
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -82,12 +123,21 @@ class FieldSchema {
       const Entry* e = Find(it.key());
       if (!e) ctx.Fail("unknown field");
       e->read(obj, it.value(), ctx);
+      const std::string outside = e->range.Outside(it.value());
+      if (!outside.empty()) ctx.Fail(outside);
     }
     ctx.where.field = base;
   }
 
- private:
+  FieldSchema& Bound(std::optional<double> FieldRange::*end, double value, bool exclusive) {
+    FieldRange& range = entries_.back().range;
+    range.*end = value;
+    if (end == &FieldRange::low) range.lowExclusive = exclusive;
+    return *this;
+  }
+
   std::vector<Entry> entries_;
+  std::vector<Checker> checks_;
 };
 
 // The schema of C, built once from C::Fields (empty when C declares none).

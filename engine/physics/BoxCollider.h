@@ -12,7 +12,7 @@ class BoxCollider : public Collider {
   void size(const Vec3& value);
 
   static void Fields(FieldSchema<BoxCollider>& s) {
-    s.Field("size", &BoxCollider::size_)
+    s.Field("size", &BoxCollider::size_).Above(0)
         .Field("center", &BoxCollider::center_)
         .Field("isTrigger", &BoxCollider::isTrigger_);
   }

@@ -17,9 +17,9 @@ class CapsuleCollider : public Collider {
   void direction(int value);
 
   static void Fields(FieldSchema<CapsuleCollider>& s) {
-    s.Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
-        .Field("direction", &CapsuleCollider::direction_)
+    s.Field("radius", &CapsuleCollider::radius_).Above(0)
+        .Field("height", &CapsuleCollider::height_).Above(0)
+        .Field("direction", &CapsuleCollider::direction_).Between(0, 2)  // x, y, z
         .Field("center", &CapsuleCollider::center_)
         .Field("isTrigger", &CapsuleCollider::isTrigger_);
   }

@@ -53,12 +53,12 @@ class CharacterController : public Collider {
   Vec3 worldCenter() const;
 
   static void Fields(FieldSchema<CharacterController>& s) {
-    s.Field("height", &CharacterController::height_)
-        .Field("radius", &CharacterController::radius_)
-        .Field("slopeLimit", &CharacterController::slopeLimit_)
-        .Field("stepOffset", &CharacterController::stepOffset_)
-        .Field("skinWidth", &CharacterController::skinWidth_)
-        .Field("minMoveDistance", &CharacterController::minMoveDistance_)
+    s.Field("height", &CharacterController::height_).Above(0)
+        .Field("radius", &CharacterController::radius_).Above(0)
+        .Field("slopeLimit", &CharacterController::slopeLimit_).Between(0, 180)
+        .Field("stepOffset", &CharacterController::stepOffset_).AtLeast(0)
+        .Field("skinWidth", &CharacterController::skinWidth_).AtLeast(0)
+        .Field("minMoveDistance", &CharacterController::minMoveDistance_).AtLeast(0)
         .Field("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
         .Field("center", &CharacterController::center_);
   }

@@ -62,7 +62,7 @@ void RigidBody::Fields(FieldSchema<RigidBody>& s) {
           if (!known) {
             std::string list;
             for (const auto& [n, v] : kConstraintNames) list += (list.empty() ? "" : ", ") + std::string(n);
-            ctx.Fail("expected one of " + list + ", found " + name.dump());
+            ctx.Fail("expected one of " + list + ", found " + JsonExcerpt(name));
           }
         }
         b.constraints_ = static_cast<RigidbodyConstraints>(bits);

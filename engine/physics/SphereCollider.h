@@ -12,7 +12,7 @@ class SphereCollider : public Collider {
   void radius(float value);
 
   static void Fields(FieldSchema<SphereCollider>& s) {
-    s.Field("radius", &SphereCollider::radius_)
+    s.Field("radius", &SphereCollider::radius_).Above(0)
         .Field("center", &SphereCollider::center_)
         .Field("isTrigger", &SphereCollider::isTrigger_);
   }

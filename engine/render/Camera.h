@@ -55,13 +55,16 @@ class Camera : public Component {
   void OnDisable() override { LiveComponents<Camera>::Remove(this); }
 
   static void Fields(FieldSchema<Camera>& s) {
-    s.Field("fieldOfView", &Camera::fieldOfView_)
-        .Field("nearClipPlane", &Camera::nearClipPlane_)
-        .Field("farClipPlane", &Camera::farClipPlane_)
+    s.Field("fieldOfView", &Camera::fieldOfView_).Above(0).AtMost(179)
+        .Field("nearClipPlane", &Camera::nearClipPlane_).Above(0)
+        .Field("farClipPlane", &Camera::farClipPlane_).Above(0)
         .Field("backgroundColor", &Camera::backgroundColor_)
         .Field("main", &Camera::main_)
         .Field("depth", &Camera::depth_)
-        .Field("cullingMask", &Camera::cullingMask_);
+        .Field("cullingMask", &Camera::cullingMask_)
+        .Check([](const Camera& c) -> std::string {
+          return c.nearClipPlane_ < c.farClipPlane_ ? "" : "nearClipPlane must be less than farClipPlane";
+        });
   }
 
  private:

@@ -160,7 +160,7 @@ std::vector<std::uint32_t> ReadIndices(const Json& list, const std::string& what
   out.reserve(list.size());
   for (const Json& i : list) {
     if (!i.is_number_integer() || i.get<long long>() < 0 || static_cast<size_t>(i.get<long long>()) >= vertexCount) {
-      Bad(file, what + " holds " + i.dump() + ", which is not one of the " + std::to_string(vertexCount) + " vertices");
+      Bad(file, what + " holds " + JsonExcerpt(i) + ", which is not one of the " + std::to_string(vertexCount) + " vertices");
     }
     out.push_back(i.get<std::uint32_t>());
   }

@@ -24,9 +24,9 @@ void ParticleSystem::Fields(FieldSchema<ParticleSystem>& s) {
   s.Field("duration", &ParticleSystem::duration_)
       .Field("loop", &ParticleSystem::loop_)
       .Field("playOnAwake", &ParticleSystem::playOnAwake_)
-      .Field("emissionRate", &ParticleSystem::emissionRate_)
+      .Field("emissionRate", &ParticleSystem::emissionRate_).AtLeast(0)
       .Field("bursts", &ParticleSystem::bursts_)
-      .Field("startLifetime", &ParticleSystem::startLifetime_)
+      .Field("startLifetime", &ParticleSystem::startLifetime_).AtLeast(0)
       .Field("startSpeed", &ParticleSystem::startSpeed_)
       .Field("startVelocity", &ParticleSystem::startVelocity_)
       .Field("startSize", &ParticleSystem::startSize_)
@@ -34,7 +34,7 @@ void ParticleSystem::Fields(FieldSchema<ParticleSystem>& s) {
       .Field("startColor", &ParticleSystem::startColor_)
       .Field("endColor", &ParticleSystem::endColor_)
       .Field("gravityModifier", &ParticleSystem::gravityModifier_)
-      .Field("maxParticles", &ParticleSystem::maxParticles_)
+      .Field("maxParticles", &ParticleSystem::maxParticles_).Between(0, kMaxParticles)
       .Enum("shape", &ParticleSystem::shape_,
             {{"Point", Shape::Point},
              {"Sphere", Shape::Sphere},

@@ -13,11 +13,16 @@
 
 namespace engine {
 
+// The most particles one effect may hold alive, or emit in one burst: a phone
+// draws a few hundred; the pool is reserved up front, so the bound keeps a typo
+// from asking for gigabytes.
+inline constexpr int kMaxParticles = 100000;
+
 struct ParticleBurst {
   float time = 0;  // seconds into the effect
   int count = 10;
   static void Fields(FieldSchema<ParticleBurst>& s) {
-    s.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    s.Field("time", &ParticleBurst::time).AtLeast(0).Field("count", &ParticleBurst::count).Between(0, kMaxParticles);
   }
 };
 

@@ -22,9 +22,9 @@ class Canvas : public Component {
          {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
           {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
           {"FitInside", ScaleMode::FitInside}})
-        .Field("referenceResolution", &Canvas::referenceResolution_)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
-        .Field("scaleFactor", &Canvas::scaleFactor_)
+        .Field("referenceResolution", &Canvas::referenceResolution_).Above(0)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_).Between(0, 1)
+        .Field("scaleFactor", &Canvas::scaleFactor_).Above(0)
         .Field("sortingOrder", &Canvas::sortingOrder_);
   }
 

@@ -25,7 +25,8 @@ void Image::Fields(FieldSchema<Image>& s) {
         float v = 0;
         FieldReader<float>::Read(v, j, ctx);
         image.fillAmount(v);
-      });
+      })
+      .Between(0, 1);
 }
 
 void Image::fillAmount(float v) { fillAmount_ = std::isnan(v) ? 0.0f : (v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)); }

@@ -77,7 +77,7 @@ struct FontFieldReader {
 void Text::Fields(FieldSchema<Text>& s) {
   s.Field("text", &Text::text_)
       .Custom("font", [](Text& t, const Json& j, ReadContext& ctx) { FontFieldReader::Read(t.font_, j, ctx); })
-      .Field("fontSize", &Text::fontSize_)
+      .Field("fontSize", &Text::fontSize_).Between(1, Text::kMaxFontSize)
       .Field("color", &Text::color_)
       .Enum("horizontalAlignment", &Text::horizontalAlignment_,
             {{"Left", HorizontalAlignment::Left},

@@ -17,6 +17,8 @@ class Font;
 
 class Text : public Graphic {
  public:
+  // Glyphs are rasterised at the size asked for; larger than a screen is a typo.
+  static constexpr float kMaxFontSize = 1024.0f;
   enum class HorizontalAlignment { Left, Center, Right };
   enum class VerticalAlignment { Top, Middle, Bottom };
 

@@ -10,7 +10,9 @@ namespace Zenko::Timers {
 
 class DelayComponent : public engine::Component {
  public:
-  // `target` names an object; the first component on it is the one switched on.
+  // `target` is "Path/To/Object:TypeName", the first component of that type on the
+  // object; a bare path means the object's first component, which on a UI object
+  // is its RectTransform, so UI content names the type.
   static void Fields(engine::FieldSchema<DelayComponent>& s) {
     s.Field("target", &DelayComponent::target_).Field("delay", &DelayComponent::delay_);
   }

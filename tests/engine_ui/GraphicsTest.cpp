@@ -182,7 +182,7 @@ TEST(GraphicsContent, SpritesComeFromPngsUnderContent) {
   ASSERT_NE(stbi_write_png((ui.world.root() / "sprites/dot.png").c_str(), 2, 2, 4, pixels, 8), 0);
   ui.world.Scene("Hud", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Coin", "components": [{"type": "RectTransform"},
-        {"type": "Image", "sprite": "sprites/dot.png", "imageType": "Filled", "fillAmount": 3}]}]}]})");
+        {"type": "Image", "sprite": "sprites/dot.png", "imageType": "Filled", "fillAmount": 1}]}]}]})");
   ui.world.Scene("Broken", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Coin", "components": [{"type": "RectTransform"}, {"type": "Image", "sprite": "sprites/none.png"}]}]}]})");
   ui.world.engine().Boot("Hud");

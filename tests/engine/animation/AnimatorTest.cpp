@@ -57,7 +57,7 @@ class AnimatorTest : public ::testing::Test {
 
   Animator& Load(const std::string& animatorFields = R"("controller": "animators/Player")") {
     world.Scene("Level",
-                R"({"objects": [{"name": "Player", "components": [{"type": "Animator", )" + animatorFields + "}]}]})");
+                R"({"objects": [{"name": "Player", "components": [{"type": "Animator", )" + animatorFields + "}]}]}");
     world.engine().Boot("Level");
     Animator* a = world.engine().FindFirstObjectOfType<Animator>();
     EXPECT_NE(a, nullptr);
