@@ -57,7 +57,10 @@ class StrictBuilder {
     std::string path;
     for (const Level& level : stack_) {
       if (level.value->is_array()) {
-        path += "[" + std::to_string(level.value->size()) + "]";
+        // Below the top the element being read is already placed; at the top it is not yet.
+        const bool top = &level == &stack_.back();
+        const std::size_t size = level.value->size();
+        path += "[" + std::to_string(top || size == 0 ? size : size - 1) + "]";
       } else if (!level.key.empty()) {
         path += (path.empty() ? "" : ".") + level.key.substr(0, 40);
       }
@@ -66,13 +69,16 @@ class StrictBuilder {
   }
 
  private:
+  static constexpr std::size_t kMaxPathChars = 120;
+
   struct Level {
     Json* value;
     std::string key;  // of the member being read, in an object
   };
 
   bool Refuse(const std::string& what) {
-    const std::string at = Path();
+    std::string at = Path();
+    if (at.size() > kMaxPathChars) at = at.substr(0, kMaxPathChars) + "...";
     error = at.empty() ? what : "at " + at + ": " + what;
     return false;
   }

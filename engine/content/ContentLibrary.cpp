@@ -124,8 +124,8 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
     std::string templateName;
     FieldReader<std::string>::Read(templateName, spec["template"], ctx);
     if (!HasTemplate(templateName)) ctx.Fail("no template named '" + templateName + "'");
-    ctx.where.field.clear();
     made = &BuildTemplateInto(engine, templateName, scene, parent, ctx.where);
+    ctx.where.field.clear();
     if (spec.contains("name")) made->name(name);
   } else {
     made = &engine.CreateObject(name, &scene);

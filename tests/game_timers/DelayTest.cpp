@@ -174,20 +174,29 @@ TEST(TaskHostTest, SingleSceneLoadDropsEveryPendingRoutineSilently) {
   EXPECT_EQ(calls, 1);
 }
 
-// Starts disabled so the delayed switch-on shows.
+// Starts disabled so the delayed switch-on shows; counts its switch-ons where a
+// test can still read them after the lamp is gone.
 class Lamp : public engine::Component {
  public:
   int enables = 0;
+  int* enableCount = nullptr;
   void Awake() override { enabled(false); }
-  void OnEnable() override { ++enables; }
+  void OnEnable() override {
+    ++enables;
+    if (enableCount) ++*enableCount;
+  }
 };
 
-TEST(DelayComponentTest, SwitchesItsTargetOnAfterTheDelayInRealSeconds) {
+// Another component in front of the lamp, as a RectTransform is on a UI object.
+class Plate : public engine::Component {};
+
+TEST(DelayComponentTest, SwitchesTheNamedComponentOnAfterTheDelayInRealSeconds) {
   timers_test::TimerWorld world;
   world.registry().Register<Lamp>("Lamp");
+  world.registry().Register<Plate>("Plate");
   world.Scene("Room", R"({"objects": [
-    {"name": "Room", "components": [{"type": "DelayComponent", "target": "Room/Light", "delay": 0.5}],
-     "children": [{"name": "Light", "components": [{"type": "Lamp"}]}]}]})");
+    {"name": "Room", "components": [{"type": "DelayComponent", "target": "Room/Light:Lamp", "delay": 0.5}],
+     "children": [{"name": "Light", "components": [{"type": "Plate"}, {"type": "Lamp"}]}]}]})");
   world.engine().Boot("Room");
   Lamp* lamp = world.engine().FindObject("Light")->GetComponent<Lamp>();
   ASSERT_NE(lamp, nullptr);
@@ -201,6 +210,25 @@ TEST(DelayComponentTest, SwitchesItsTargetOnAfterTheDelayInRealSeconds) {
   EXPECT_EQ(lamp->enables, 1);
 }
 
+TEST(DelayComponentTest, ATargetDestroyedDuringTheDelayIsSkipped) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "lamp destroyed" : "lamp kept");
+    timers_test::TimerWorld world;
+    int enables = 0;
+    auto& lampObject = world.engine().CreateObject("Light");
+    auto& lamp = lampObject.AddComponent<Lamp>();
+    lamp.enableCount = &enables;
+    auto& c = world.engine().CreateObject("Door").AddComponent<Zenko::Timers::DelayComponent>();
+    c.target(engine::Ref<engine::Component>(lamp));
+    c.delay(0.2f);
+    world.Step(1);
+    if (destroy) world.engine().Destroy(lampObject);
+    world.Step(30);
+    EXPECT_EQ(world.engine().routines().runningCount(), 0u) << "the delay ran to its end";
+    EXPECT_EQ(enables, destroy ? 0 : 1);
+  }
+}
+
 TEST(DelayComponentTest, WithoutATargetItSaysSoAndDoesNothing) {
   timers_test::TimerWorld world;
   engine::LogCapture log;
@@ -209,19 +237,6 @@ TEST(DelayComponentTest, WithoutATargetItSaysSoAndDoesNothing) {
   world.Step(10);
   ASSERT_EQ(log.lines().size(), 1u);
   EXPECT_NE(log.lines()[0].text.find("'Door' has no target"), std::string::npos);
-}
-
-TEST(DelayComponentTest, ATargetDestroyedDuringTheDelayIsSkipped) {
-  timers_test::TimerWorld world;
-  auto& lampObject = world.engine().CreateObject("Light");
-  auto& lamp = lampObject.AddComponent<Lamp>();
-  auto& c = world.engine().CreateObject("Door").AddComponent<Zenko::Timers::DelayComponent>();
-  c.target(engine::Ref<engine::Component>(lamp));
-  c.delay(0.2f);
-  world.Step(1);
-  world.engine().Destroy(lampObject);
-  world.Step(30);  // the callback finds an empty handle
-  SUCCEED();
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ class Mover : public engine::Component {
   Ref<Mover> partner;
   engine::TemplateRef spawn;
   engine::LayerMask mask;
+  float ratio = 0.5f;
+  engine::Vec3 extent = engine::Vec3::one();
+  float low = 0, high = 1;
+  Ref<engine::Component> anyPart;
   bool awakeSawPartner = false;
 
   static void Fields(engine::FieldSchema<Mover>& s) {
@@ -40,7 +44,15 @@ class Mover : public engine::Component {
         .Field("target", &Mover::target)
         .Field("partner", &Mover::partner)
         .Field("spawn", &Mover::spawn)
-        .Field("mask", &Mover::mask);
+        .Field("mask", &Mover::mask)
+        .Field("ratio", &Mover::ratio)
+        .Between(0, 1)
+        .Field("extent", &Mover::extent)
+        .Above(0)
+        .Field("low", &Mover::low)
+        .Field("high", &Mover::high)
+        .Field("anyPart", &Mover::anyPart)
+        .Check([](const Mover& m) -> std::string { return m.low < m.high ? "" : "low must be less than high"; });
   }
   void Awake() override { awakeSawPartner = static_cast<bool>(partner); }
 };
@@ -132,6 +144,31 @@ TEST_F(ContentLoadingTest, ErrorsNameFileObjectComponentAndField) {
       {R"({"objects": [{"template": "Missing"}]})", "field 'template': no template named 'Missing'"},
       {R"({"objcts": []})", ": field 'objects': a scene needs a list \"objects\""},
       {R"({"objects": [)", ": not valid JSON"},
+      // Only what a user would mean: one value, each key once, numbers a float holds.
+      {R"({"objects": []} {"objects": []})", ": not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 17: syntax error while parsing value - unexpected '{'; expected end of input"},
+      {R"({"objects": [{"name": "A", "name": "B"}]})", ": at objects[0].name: key \"name\" appears twice"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": 1e39}]}]})",
+       ": at objects[0].components[0].speed: number 1e39 is out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "speed": 1e400}]}]})",
+       ": at objects[0].components[0].speed: a number is out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "count": 3000000000}]}]})",
+       "field 'count': whole number 3000000000 is out of range"},
+      // Range hints and checks.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "ratio": 1.5}]}]})",
+       "component 'Mover', field 'ratio': must be between 0 and 1, found 1.5"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "extent": [1, 0, 1]}]}]})",
+       "field 'extent': every element must be greater than 0, found [1, 0, 1]"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "low": 2}]}]})",
+       ": object 'A', component 'Mover': low must be less than high"},
+      // Names and paths.
+      {R"({"objects": [{"name": "A/B"}]})", ": field 'name': a name cannot contain \"/\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "target": "B"}]}, {"name": "B"}, {"name": "B"}]})",
+       "field 'target': ambiguous reference: more than one object has the path 'B'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "anyPart": "A:Nope"}]}]})",
+       "field 'anyPart': no component type 'Nope'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "anyPart": "B:Mover"}]}, {"name": "B"}]})",
+       "field 'anyPart': object 'B' has no Mover component"},
+      {R"({"objects": [{"template": "../scenes/Bad0"}]})", "field 'template': no template named '../scenes/Bad0'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -141,6 +178,93 @@ TEST_F(ContentLoadingTest, ErrorsNameFileObjectComponentAndField) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
   }
   EXPECT_EQ(world.engine().objectCount(), 0u) << "nothing half-built is left behind";
+}
+
+TEST_F(ContentLoadingTest, TemplateCyclesAreRefusedNamingTheChain) {
+  world.Template("Self", R"({"name": "S", "children": [{"template": "Self"}]})");
+  world.Template("A", R"({"name": "A", "children": [{"template": "B"}]})");
+  world.Template("B", R"({"name": "B", "children": [{"name": "Deeper", "children": [{"template": "A"}]}]})");
+  world.Template("Root", R"({"name": "R", "children": [{"name": "Child", "children": [{"template": "Root"}]}]})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Self", "template cycle: Self -> Self"},
+      {"A", "template cycle: A -> B -> A"},
+      {"Root", "object 'R/Child/Object', field 'template': template cycle: Root -> Root"},
+  };
+  for (const auto& [name, expected] : cases) {
+    SCOPED_TRACE(name);
+    try {
+      world.engine().BuildAndDiscard(
+          [&](engine::Scene& s) { world.library().BuildTemplate(world.engine(), name, s, nullptr, {}, {}); });
+      ADD_FAILURE() << "a cycle must be refused";
+    } catch (const engine::ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+  }
+  // The same template twice side by side is no cycle.
+  world.Template("Pair", R"({"name": "P", "children": [{"template": "Leaf"}, {"template": "Leaf"}]})");
+  world.Template("Leaf", R"({"name": "L"})");
+  world.engine().BuildAndDiscard(
+      [&](engine::Scene& s) { world.library().BuildTemplate(world.engine(), "Pair", s, nullptr, {}, {}); });
+  EXPECT_EQ(world.engine().objectCount(), 0u);
+}
+
+TEST_F(ContentLoadingTest, NestingAndSizeAreBoundedWithClearErrors) {
+  std::string file;
+  // Deeper than the parser allows: lists in a field, objects in children.
+  const std::string deepList = R"({"objects": [{"name": "A", "components": [{"type": "Mover", "weights": )" +
+                               std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+  std::string deepObjects = R"({"objects": [)";
+  for (int i = 0; i < 20000; ++i) deepObjects += R"({"name": "N", "children": [)";
+  deepObjects += std::string(20000, ']') + "]}";
+  for (const std::string& json : {deepList, deepObjects}) {
+    const std::string error = LoadError(json, file);
+    EXPECT_EQ(error.rfind(file, 0), 0u) << error.substr(0, 200);
+    EXPECT_NE(error.find("nested more than 100 deep"), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 300u) << "no value is copied whole into a message";
+  }
+  // Within the parser's bound but through templates: each template nests one more level.
+  for (int i = 0; i < 70; ++i) {
+    world.Template("Nest" + std::to_string(i),
+                   R"({"name": "N", "children": [{"template": "Nest)" + std::to_string(i + 1) + R"("}]})");
+  }
+  world.Template("Nest70", R"({"name": "End"})");
+  const std::string error = LoadError(R"({"objects": [{"template": "Nest0"}]})", file);
+  EXPECT_NE(error.find("objects nested more than 64 deep"), std::string::npos) << error;
+  EXPECT_EQ(world.engine().objectCount(), 0u);
+  // A long list named in an error is shown as an excerpt.
+  std::string ones;
+  for (int i = 0; i < 50000; ++i) ones += "1, ";
+  const std::string longList =
+      LoadError(R"({"objects": [{"name": "A", "components": [{"type": "Mover", "extent": [)" + ones + "1]}]}]}", file);
+  EXPECT_NE(longList.find("field 'extent': expected [x, y, z], found [1, 1, 1"), std::string::npos) << longList;
+  EXPECT_LT(longList.size(), 300u);
+}
+
+TEST_F(ContentLoadingTest, DuplicateNamesAreFineUntilAReferenceGoesThroughThem) {
+  world.Scene("Twins", R"({"objects": [
+    {"name": "Enemy", "children": [{"name": "Eye"}]}, {"name": "Enemy", "children": [{"name": "Hand"}]},
+    {"name": "Aim", "components": [{"type": "Mover", "target": "Enemy/Hand", "anyPart": "Self:Mover"}]},
+    {"name": "Self", "components": [{"type": "Mover", "count": 4}]}]})");
+  world.engine().Boot("Twins");
+  Mover* aim = world.engine().FindObject("Aim")->GetComponent<Mover>();
+  ASSERT_TRUE(aim->target);
+  EXPECT_EQ(aim->target->sceneObject().name(), "Hand") << "the one object under either Enemy with that path";
+  ASSERT_TRUE(aim->anyPart);
+  EXPECT_EQ(static_cast<Mover*>(aim->anyPart.get())->count, 4) << "\"Path:Type\" names that component";
+}
+
+TEST_F(ContentLoadingTest, SceneAndTemplateNamesAreNamesNotPaths) {
+  world.Template("Global", R"({"name": "G"})");
+  world.WriteFile("Outside.json", R"({"objects": []})");
+  for (const char* name : {"../templates/Global", "../Outside", "/etc/passwd", "..", "", "a\\b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(world.library().HasScene(name));
+    EXPECT_FALSE(world.library().HasTemplate(name));
+    EXPECT_THROW(world.engine().BuildAndDiscard(
+                     [&](engine::Scene& s) { world.library().BuildScene(world.engine(), name, s); }),
+                 engine::ContentError);
+  }
+  EXPECT_TRUE(world.library().HasTemplate("Global"));
 }
 
 TEST_F(ContentLoadingTest, TemplatesAreParsedOnceAndInstancedMany) {
