@@ -118,6 +118,8 @@ int RunGame(const Options& options) {
   try {
     content.LoadLayers();
     GameModules modules(engine, window.get(), content);
+    const RequiredContent required = GameRequiredContent();
+    content.Require(required.scenes, required.templates);
     content.ValidateAll(engine);
     if (!content.HasScene(options.scene)) {
       throw engine::ContentError(contentDir + "/scenes/" + options.scene + ".json: no such scene");

@@ -6,6 +6,8 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/GameMain.h"
+#include "game/core/Global.h"
 #include "game/devtools/DevtoolsComponents.h"
 #include "game/player/PlayerAccessoryComponents.h"
 #include "game/player/PlayerComponents.h"
@@ -25,4 +27,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterDevtoolsComponents(registry);
   RegisterGameUiComponents(registry);
   RegisterPlayerAccessoryComponents(registry);
+}
+
+RequiredContent GameRequiredContent() {
+  return {{GameMain::sceneLoader, GameMain::sceneMainMenu, GameMain::sceneTutorialUI, GameMain::sceneLevel,
+           GameMain::sceneLevelUI},
+          {Global::kTemplateName}};
 }

@@ -305,6 +305,17 @@ void ContentLibrary::ValidateAll(Engine& engine) {
   }
 }
 
+void ContentLibrary::Require(const std::vector<std::string>& scenes, const std::vector<std::string>& templates) const {
+  for (const auto& name : scenes) {
+    if (!HasScene(name)) throw ContentError((root_ / "scenes" / (name + ".json")).string() + ": missing; the game loads it");
+  }
+  for (const auto& name : templates) {
+    if (!HasTemplate(name)) {
+      throw ContentError((root_ / "templates" / (name + ".json")).string() + ": missing; the game instantiates it");
+    }
+  }
+}
+
 void ContentLibrary::LoadLayers() {
   const std::string rel = "settings/layers.json";
   if (!Exists(rel)) return;

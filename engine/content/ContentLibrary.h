@@ -34,6 +34,8 @@ class ContentLibrary : public ObjectFactory {
   // Builds every scene and template once and throws them away unrun, so that bad
   // content stops the game before it starts rather than halfway through.
   void ValidateAll(Engine& engine);
+  // Refuses content that lacks a scene or template the code loads by name.
+  void Require(const std::vector<std::string>& scenes, const std::vector<std::string>& templates) const;
   // Reads the layer names from settings/layers.json when the file exists.
   void LoadLayers();
 

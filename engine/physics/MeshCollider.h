@@ -3,6 +3,7 @@
 // vertex indices per triangle. It never joins a rigid body's shape; under a rigid
 // body it follows its node like static geometry that moves.
 
+#include <string>
 #include <vector>
 
 #include "engine/content/FieldSchema.h"
@@ -20,8 +21,12 @@ class MeshCollider : public Collider {
   static void Fields(FieldSchema<MeshCollider>& s) {
     s.Field("vertices", &MeshCollider::vertices_)
         .Field("triangles", &MeshCollider::triangles_)
-        .Field("isTrigger", &MeshCollider::isTrigger_);
+        .Field("isTrigger", &MeshCollider::isTrigger_)
+        .Check([](const MeshCollider& m) { return m.MeshFault(); });
   }
+  // What is wrong with the mesh (a partial triangle, an index that names no
+  // vertex), or "" when the physics world can build it.
+  std::string MeshFault() const;
 
  private:
   std::vector<Vec3> vertices_;

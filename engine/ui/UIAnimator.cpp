@@ -63,6 +63,18 @@ void UIAnimator::Bind() {
   }
 }
 
+std::string UIAnimator::MissingTarget() const {
+  if (!controller_) return {};
+  for (const auto& st : controller_->states) {
+    for (const auto& curve : st.curves) {
+      if (!curve.target.empty() && !node().Find(curve.target)) {
+        return "state '" + st.name + "' animates '" + curve.target + "', which is not below this object";
+      }
+    }
+  }
+  return {};
+}
+
 void UIAnimator::OnEnable() {
   if (controller_ && !controller_->defaultState.empty()) Play(controller_->defaultState);
 }

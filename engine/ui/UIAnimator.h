@@ -28,8 +28,12 @@ class UIAnimator : public Component {
     s.Field("controller", &UIAnimator::controller_)
         .Field("speed", &UIAnimator::speed_)
         .Enum("updateMode", &UIAnimator::updateMode_,
-              {{"Normal", UpdateMode::Normal}, {"UnscaledTime", UpdateMode::UnscaledTime}});
+              {{"Normal", UpdateMode::Normal}, {"UnscaledTime", UpdateMode::UnscaledTime}})
+        .Check([](const UIAnimator& a) { return a.MissingTarget(); });
   }
+  // The first curve target that is not below the animator's object, as an error
+  // text, or "": content finds out when it loads, not when the state first plays.
+  std::string MissingTarget() const;
 
   void Awake() override;
   void OnEnable() override;

@@ -25,7 +25,20 @@ void PlayerMovementController::Fields(engine::FieldSchema<PlayerMovementControll
       .Field("MinHookDistance", &PlayerMovementController::MinHookDistance_)
       .Field("MaxHookDistance", &PlayerMovementController::MaxHookDistance_)
       .Field("InControl", &PlayerMovementController::InControl_)
-      .Field("animStates", &PlayerMovementController::animStates_);
+      .Field("animStates", &PlayerMovementController::animStates_)
+      .Check([](const PlayerMovementController& p) { return p.MissingAnimParameter(); });
+}
+
+std::string PlayerMovementController::MissingAnimParameter() const {
+  const engine::Animator* a = GetComponentInChildren<engine::Animator>();
+  if (!a || !a->controller()) return {};
+  for (const std::string& name : animStates_) {
+    if (!a->HasParameter(name)) return "the player's Animator has no parameter '" + name + "' (animStates)";
+  }
+  if (!a->HasParameter(kAirDirectionParameter)) {
+    return std::string("the player's Animator has no parameter '") + kAirDirectionParameter + "'";
+  }
+  return {};
 }
 
 void PlayerMovementController::Awake() {
@@ -152,7 +165,7 @@ void PlayerMovementController::FixedUpdate() {
       setAnim("Air");
       if (engine::Animator* a = animator_.get()) {
         const float vy = characterController_ ? characterController_->velocity().y : 0.0f;
-        a->SetFloat("AirDirection", engine::Mathf::Clamp01(vy / kAirDirectionFallSpeed));
+        a->SetFloat(kAirDirectionParameter, engine::Mathf::Clamp01(vy / kAirDirectionFallSpeed));
       }
     }
     if (engine::SceneObject* render = renderRoot_.get()) render->node().localRotation(engine::Quat::identity());

@@ -44,6 +44,7 @@ class PlayerMovementController : public engine::Component {
   static constexpr float kAirDirectionFallSpeed = -10.0f;  // falling this fast or faster reads AirDirection 1
   static constexpr const char* kHurtboxName = "Hurtbox";
   static constexpr const char* kRenderName = "Render";
+  static constexpr const char* kAirDirectionParameter = "AirDirection";
 
   void Awake() override;
   void FixedUpdate() override;
@@ -118,6 +119,9 @@ class PlayerMovementController : public engine::Component {
  private:
   engine::RaycastHit getGround() const;
   void setAnim(std::string_view which);
+  // A trigger of animStates or the air-direction float that the Animator below
+  // lacks, as an error text, or "".
+  std::string MissingAnimParameter() const;
   void CalculateGravity();
   void ApplyFinalForce();
 

@@ -31,6 +31,15 @@ void UIGenericButton::Awake() {
   Active(active_);
 }
 
+std::string UIGenericButton::MissingState() const {
+  const engine::UIAnimator* animator = GetComponent<engine::UIAnimator>();
+  if (!animator || !animator->controller()) return {};
+  for (const char* state : {kAppearState, kDownState}) {
+    if (!animator->HasState(state)) return std::string("its UIAnimator has no state '") + state + "'";
+  }
+  return {};
+}
+
 void UIGenericButton::Active(bool value) {
   active_ = value;
   if (content_) content_->alpha(value ? 1.0f : kInactiveOpacity);

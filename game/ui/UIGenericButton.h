@@ -41,8 +41,12 @@ class UIGenericButton : public engine::Component {
   static void Fields(engine::FieldSchema<UIGenericButton>& s) {
     s.Field("buttonName", &UIGenericButton::buttonName_)
         .Field("active", &UIGenericButton::active_)
-        .Field("content", &UIGenericButton::content_);
+        .Field("content", &UIGenericButton::content_)
+        .Check([](const UIGenericButton& b) { return b.MissingState(); });
   }
+  // The button plays its appear and press states on its object's UIAnimator; one
+  // the animator lacks is a content error, as text, or "".
+  std::string MissingState() const;
 
  private:
   void Play(const char* state);

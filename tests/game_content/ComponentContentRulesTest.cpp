@@ -1,0 +1,91 @@
+// The ranges and rules of the real components: content a user would call wrong
+// stops the load with the file, object, component and field, before anything runs.
+
+#include <gtest/gtest.h>
+
+#include "engine/content/ContentError.h"
+#include "game/GameComponents.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+class ComponentContentRulesTest : public ::testing::Test {
+ protected:
+  ComponentContentRulesTest() {
+    RegisterGameComponents(world.registry());
+    world.WriteFile("assets/ui/Pulse.json", R"({"states": [{"name": "pulse", "curves": [
+      {"target": "Glow", "property": "alpha", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}]})");
+  }
+  // The error of loading one object that carries `components` (and `children`), or "".
+  std::string LoadError(const std::string& components, const std::string& children = "[]") {
+    const std::string name = "Case" + std::to_string(next++);
+    world.Scene(name, R"({"objects": [{"name": "Thing", "components": [)" + components +
+                          R"(], "children": )" + children + "}]}");
+    try {
+      world.engine().BuildAndDiscard([&](engine::Scene& s) { world.library().BuildScene(world.engine(), name, s); });
+    } catch (const engine::ContentError& e) {
+      return e.what();
+    }
+    return "";
+  }
+  testing_support::TestWorld world;
+  int next = 0;
+};
+
+TEST_F(ComponentContentRulesTest, OutOfRangeFieldsAreErrorsNamingTheField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"type": "BoxCollider", "size": [1, 0, 1]})", "component 'BoxCollider', field 'size': every element must be greater than 0"},
+      {R"({"type": "BoxCollider", "size": [1, -2, 1]})", "field 'size': every element must be greater than 0"},
+      {R"({"type": "SphereCollider", "radius": 0})", "component 'SphereCollider', field 'radius': must be greater than 0"},
+      {R"({"type": "CapsuleCollider", "height": -1})", "field 'height': must be greater than 0"},
+      {R"({"type": "CapsuleCollider", "direction": 3})", "field 'direction': must be between 0 and 2, found 3"},
+      {R"({"type": "CapsuleCollider", "direction": -1})", "field 'direction': must be between 0 and 2"},
+      {R"({"type": "CharacterController", "radius": 0})", "component 'CharacterController', field 'radius'"},
+      {R"({"type": "Camera", "fieldOfView": 0})", "component 'Camera', field 'fieldOfView': must be greater than 0"},
+      {R"({"type": "Camera", "fieldOfView": -30})", "field 'fieldOfView'"},
+      {R"({"type": "Camera", "nearClipPlane": 10, "farClipPlane": 10})",
+       "component 'Camera': nearClipPlane must be less than farClipPlane"},
+      {R"({"type": "Camera", "nearClipPlane": 2000})", "nearClipPlane must be less than farClipPlane"},
+      {R"({"type": "Canvas", "referenceResolution": [0, 1920]})",
+       "component 'Canvas', field 'referenceResolution': every element must be greater than 0"},
+      {R"({"type": "RectTransform"}, {"type": "Image", "fillAmount": 1.5})",
+       "component 'Image', field 'fillAmount': must be between 0 and 1, found 1.5"},
+      {R"({"type": "RectTransform"}, {"type": "Image", "fillAmount": -0.5})", "field 'fillAmount'"},
+      {R"({"type": "ParticleSystem", "maxParticles": 2147483647})",
+       "component 'ParticleSystem', field 'maxParticles': must be between 0 and 100000, found 2147483647"},
+      {R"({"type": "ParticleSystem", "bursts": [{"time": 0, "count": 1000000000}]})", "field 'bursts[0].count'"},
+      {R"({"type": "RectTransform"}, {"type": "Text", "fontSize": 100000})", "component 'Text', field 'fontSize'"},
+      {R"({"type": "MeshCollider", "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1]})",
+       "component 'MeshCollider': triangles holds 2 indices, not whole triangles of three"},
+      {R"({"type": "MeshCollider", "vertices": [[0, 0, 0], [1, 0, 0], [0, 0, 1]], "triangles": [0, 1, 3]})",
+       "triangles[2] is 3, which is not one of the 3 vertices"},
+  };
+  for (const auto& [components, expected] : cases) {
+    SCOPED_TRACE(components);
+    const std::string error = LoadError(components);
+    EXPECT_NE(error.find(".json: object 'Thing', component '"), std::string::npos) << error;
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  EXPECT_EQ(world.engine().objectCount(), 0u);
+  // The edges of each range are content a user may mean.
+  EXPECT_EQ(LoadError(R"({"type": "CapsuleCollider", "direction": 2}, {"type": "RectTransform"},
+                         {"type": "Image", "fillAmount": 1}, {"type": "ParticleSystem", "maxParticles": 0})"),
+            "");
+}
+
+TEST_F(ComponentContentRulesTest, NamesAnimationsNeedAreCheckedWhenTheContentLoads) {
+  const std::string pulsing = R"({"type": "RectTransform"}, {"type": "UIAnimator", "controller": "ui/Pulse"})";
+  EXPECT_NE(LoadError(pulsing).find("component 'UIAnimator': state 'pulse' animates 'Glow', which is not below"),
+            std::string::npos);
+  EXPECT_EQ(LoadError(pulsing, R"([{"name": "Glow", "components": [{"type": "RectTransform"}]}])"), "");
+  // A generic button plays its appear and press states, which this animator lacks.
+  const std::string error = LoadError(
+      R"({"type": "RectTransform"}, {"type": "Button"}, {"type": "UIAnimator", "controller": "ui/Pulse"},
+         {"type": "UIGenericButton"})",
+      R"([{"name": "Glow", "components": [{"type": "RectTransform"}]}])");
+  EXPECT_NE(error.find("component 'UIGenericButton': its UIAnimator has no state 'animButtonGenericAppear'"),
+            std::string::npos)
+      << error;
+}
+
+}  // namespace
