@@ -1,6 +1,7 @@
 #include "engine/ui/ImGuiBackend.h"
 
 #include <imgui.h>
+#include <imgui_freetype.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/ui/GuiFontCheck.h"
 #include "engine/ui/UiGeometry.h"
 
 namespace engine {
@@ -67,6 +69,25 @@ void LogImGuiFault(void*, const char* fmt, ...) {
 }
 }  // namespace
 
+bool ImGuiBackend::AddCheckedFont(const std::string& fontFile, float pixelSize) {
+  if (fontFile.empty()) return false;
+  // The glyphs the atlas packs: Basic Latin and Latin-1, the GUI's default range.
+  constexpr unsigned kFirst = 0x20, kLast = 0xFF;
+  std::string why;
+  std::vector<unsigned char> bytes = ReadCheckedGuiFont(fontFile, pixelSize, kFirst, kLast, why);
+  if (bytes.empty()) {
+    Log::Warning("the GUI's font '" + fontFile + "' is not usable (" + why + "); using the built-in font");
+    return false;
+  }
+  // The atlas owns and frees the copy it is given.
+  void* data = ImGui::MemAlloc(bytes.size());
+  std::memcpy(data, bytes.data(), bytes.size());
+  ImFontConfig config;
+  config.OversampleH = 1;
+  static const ImWchar kRanges[] = {kFirst, kLast, 0};
+  return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), pixelSize, &config, kRanges) != nullptr;
+}
+
 ImGuiBackend::ImGuiBackend(const std::string& fontFile, float fontPixelSize, float sizeScale) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -81,14 +102,10 @@ ImGuiBackend::ImGuiBackend(const std::string& fontFile, float fontPixelSize, flo
   ImGui::StyleColorsDark();
   ImGui::GetStyle().ScaleAllSizes(sizeScale);
 
-  std::error_code ec;
-  if (!fontFile.empty() && std::filesystem::exists(fontFile, ec)) {
-    ImFontConfig config;
-    config.OversampleH = 1;
-    if (!io.Fonts->AddFontFromFileTTF(fontFile.c_str(), fontPixelSize * sizeScale, &config)) io.Fonts->AddFontDefault();
-  } else {
-    io.Fonts->AddFontDefault();
-  }
+  // FreeType rasterises the atlas as it does the UI's text: it checks what it
+  // reads, where the GUI's own packer trusts every byte.
+  io.Fonts->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  if (!AddCheckedFont(fontFile, fontPixelSize * sizeScale)) io.Fonts->AddFontDefault();
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

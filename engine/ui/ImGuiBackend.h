@@ -65,6 +65,10 @@ class ImGuiBackend {
   const TextureData& fontTexture() const { return fontTexture_; }
 
  private:
+  // Adds `fontFile` to the current context's atlas once FreeType has read it
+  // whole; false (with a warning when a file was named) leaves the atlas empty.
+  static bool AddCheckedFont(const std::string& fontFile, float pixelSize);
+
   void Convert(DrawList2D& out);
 
   ImGuiContext* context_ = nullptr;

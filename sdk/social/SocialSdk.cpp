@@ -36,8 +36,10 @@ void SocialSdk::ActivateApp() {
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const SocialParams& params) {
   S().sent.push_back({name, params});
   nlohmann::json p = nlohmann::json::object();
-  for (const auto& [key, value] : params) {
-    std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+  for (const auto& entry : params) {
+    // A named reference, not the structured binding: clang 14 cannot capture one.
+    const auto& key = entry.first;
+    std::visit([&p, &key](const auto& v) { p[key] = v; }, entry.second);
   }
   nlohmann::json fields = {{"service", "social"}, {"call", "appEvent"}, {"name", name}, {"parameters", p}};
   fields["valueToSum"] = valueToSum ? nlohmann::json(*valueToSum) : nlohmann::json(nullptr);
