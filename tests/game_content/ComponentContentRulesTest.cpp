@@ -18,18 +18,10 @@ class ComponentContentRulesTest : public ::testing::Test {
   }
   // The error of loading one object that carries `components` (and `children`), or "".
   std::string LoadError(const std::string& components, const std::string& children = "[]") {
-    const std::string name = "Case" + std::to_string(next++);
-    world.Scene(name, R"({"objects": [{"name": "Thing", "components": [)" + components +
-                          R"(], "children": )" + children + "}]}");
-    try {
-      world.engine().BuildAndDiscard([&](engine::Scene& s) { world.library().BuildScene(world.engine(), name, s); });
-    } catch (const engine::ContentError& e) {
-      return e.what();
-    }
-    return "";
+    return world.SceneError(R"({"objects": [{"name": "Thing", "components": [)" + components +
+                            R"(], "children": )" + children + "}]}");
   }
   testing_support::TestWorld world;
-  int next = 0;
 };
 
 TEST_F(ComponentContentRulesTest, OutOfRangeFieldsAreErrorsNamingTheField) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/content/ComponentRegistry.h"
+#include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 
@@ -45,6 +46,21 @@ class TestWorld {
   void Scene(const std::string& name, const std::string& json) { WriteFile("scenes/" + name + ".json", json); }
   void Template(const std::string& name, const std::string& json) { WriteFile("templates/" + name + ".json", json); }
 
+  // Writes `json` as a new scene file and builds it unrun: the ContentError's
+  // text, or "" when it builds. Each call writes a new file (files are read once
+  // and cached); `file` receives its path.
+  std::string SceneError(const std::string& json, std::string* file = nullptr) {
+    const std::string name = "Built" + std::to_string(scenesBuilt_++);
+    Scene(name, json);
+    if (file) *file = (root_ / "scenes" / (name + ".json")).string();
+    try {
+      engine_.BuildAndDiscard([&](engine::Scene& s) { library_->BuildScene(engine_, name, s); });
+    } catch (const engine::ContentError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
   // Runs `frames` frames of `dt` seconds each.
   void Step(int frames = 1, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < frames; ++i) engine_.Frame(dt);
@@ -61,6 +77,7 @@ class TestWorld {
   engine::ComponentRegistry registry_;
   engine::Engine engine_;
   engine::ContentLibrary* library_ = nullptr;
+  int scenesBuilt_ = 0;
 };
 
 }  // namespace testing_support

@@ -61,21 +61,8 @@ class ContentLoadingTest : public ::testing::Test {
  protected:
   ContentLoadingTest() { world.registry().Register<Mover>("Mover"); }
 
-  // The error text of building a scene file holding `json`, or "" when it loads.
-  // Each call writes a new file: content files are read once and cached.
-  std::string LoadError(const std::string& json, std::string& file) {
-    const std::string name = "Bad" + std::to_string(next++);
-    world.Scene(name, json);
-    file = (world.root() / "scenes" / (name + ".json")).string();
-    try {
-      world.engine().BuildAndDiscard([&](engine::Scene& s) { world.library().BuildScene(world.engine(), name, s); });
-    } catch (const engine::ContentError& e) {
-      return e.what();
-    }
-    return "";
-  }
+  std::string LoadError(const std::string& json, std::string& file) { return world.SceneError(json, &file); }
   testing_support::TestWorld world;
-  int next = 0;
 };
 
 TEST_F(ContentLoadingTest, FieldsReferencesAndPosesLoad) {
@@ -168,7 +155,7 @@ TEST_F(ContentLoadingTest, ErrorsNameFileObjectComponentAndField) {
        "field 'anyPart': no component type 'Nope'"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "anyPart": "B:Mover"}]}, {"name": "B"}]})",
        "field 'anyPart': object 'B' has no Mover component"},
-      {R"({"objects": [{"template": "../scenes/Bad0"}]})", "field 'template': no template named '../scenes/Bad0'"},
+      {R"({"objects": [{"template": "../scenes/Built0"}]})", "field 'template': no template named '../scenes/Built0'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
