@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -24,7 +25,11 @@ class ComponentRegistry {
   void Register(const std::string& name) {
     entries_[name] = Entry{name, [] { return std::make_unique<T>(); },
                            [](Component& c, const Json& fields, ReadContext& ctx) {
-                             SchemaOf<T>().ReadObject(static_cast<T&>(c), fields, ctx, {"type"});
+                             if constexpr (HasProperties<T>) {
+                               PropertiesOf<T>().ReadObject(&static_cast<T&>(c), fields, ctx, {"type"});
+                             } else {
+                               SchemaOf<T>().ReadObject(static_cast<T&>(c), fields, ctx, {"type"});
+                             }
                            }};
   }
   const Entry* Find(const std::string& name) const {
