@@ -20,6 +20,8 @@ constexpr int kMaxHitsPerMove = 3 * CharacterController::kMaxSlideIterations;
 // A sweep that meets a surface at a grazing angle backs off at most this many skins.
 constexpr float kMinBackOffCosine = 0.1f;
 constexpr float kRecoveryExtra = 1e-4f;
+// Walking down slopes steeper than this (degrees) is not followed, whatever the limit.
+constexpr float kMaxFollowedSlope = 80.0f;
 
 enum class Phase { Up, Side, Down };
 
@@ -171,13 +173,16 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     if (down + stepRisen > 0) slide(Vec3(0, -(down + stepRisen), 0), Phase::Down, true);
     if (step > 0 && up == 0 && !landed) {
       // Walking over the top of a slope or off a low ledge: the ground drops away
-      // faster than the move goes down. Follow it down by up to a step, as long as
-      // there is walkable ground there; otherwise the capsule leaves the ground where
-      // it is. A move that goes up (a jump) is left to leave the ground.
+      // faster than the move goes down. Follow it down by a step, or by as much as the
+      // steepest walkable slope falls over this move, as long as there is walkable
+      // ground there; otherwise the capsule leaves the ground where it is. A move that
+      // goes up (a jump) is left to leave the ground.
+      const float steepest = std::tan(Mathf::Clamp(slopeLimit_, 0.0f, kMaxFollowedSlope) * Mathf::Deg2Rad);
+      const float stepDown = std::max(step, side.magnitude() * steepest);
       const Vec3 beforeStepDown = c;
       const CollisionFlags flagsBefore = flags;
       const int hitsBefore = hits.count;
-      slide(Vec3(0, -step, 0), Phase::Down, true);
+      slide(Vec3(0, -stepDown, 0), Phase::Down, true);
       if (!landed) {
         c = beforeStepDown;
         flags = flagsBefore;

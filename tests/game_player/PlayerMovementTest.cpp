@@ -253,43 +253,62 @@ TEST_F(PlayerMovementTest, WalkingOffALedgeCarriesTheWalkIntoTheFall) {
 }
 
 TEST_F(PlayerMovementTest, WalkingOverSlopeEdgesAndLowLedgesStaysGrounded) {
-  // A 30 degree slope from the floor at z = 2 up to a top 3 high; a ledge 0.25 high
-  // (under the 0.3 step offset) ending at z = 3.
-  const float run = 6 * std::cos(30 * engine::Mathf::Deg2Rad), rise = 3, top = 2 + run;
-  const std::vector<std::string> hill = {kFloor, Ramp("Slope", 30, 2, 0, 6),
-                                         Box("Top", {0, rise - 0.5f, top + 6}, {4, 1, 12})};
   struct Course {
-    const char* name;
+    std::string name;
     Vec3 start;
     float direction;  // along z
     std::vector<std::string> level;
     float endZ, endHeight;
   };
-  const Course courses[] = {
-      {"onto the slope and over its top edge", {0, kStandingHeight, 0}, 1, hill, top + 2, rise + kStandingHeight},
-      {"over the top edge onto the slope and down", {0, rise + kStandingHeight, top + 2}, -1, hill, 0, kStandingHeight},
-      {"off a ledge within the step offset",
-       {0, 0.25f + kStandingHeight, 0},
-       1,
-       {kFloor, Box("Ledge", {0, 0.25f - 0.5f, -5}, {4, 1, 16})},
-       5,
-       kStandingHeight},
-  };
-  for (const Course& c : courses) {
-    SCOPED_TRACE(c.name);
-    Load(c.start, c.level);
-    Step(3);
-    ASSERT_EQ(lands, 1);
-    for (int i = 0; i < 200 && (Position().z - c.endZ) * c.direction < 0; ++i) {
-      mover->ActionWalk({0, 0, c.direction});
-      Step();
-      ASSERT_TRUE(mover->grounded()) << "step " << i << " at " << V(Position());
-      // Nothing handed to free flight: no hop off the edge.
-      ASSERT_LT(mover->nonMovementSpeed().magnitude(), 0.5f) << "step " << i;
+  std::vector<Course> courses;
+  // Slopes within the 45 degree limit, from the floor at z = 2 up to a top.
+  for (const float degrees : {30.0f, 43.0f}) {
+    const float a = degrees * engine::Mathf::Deg2Rad;
+    const float rise = 6 * std::sin(a), top = 2 + 6 * std::cos(a);
+    const std::vector<std::string> hill = {kFloor, Ramp("Slope", degrees, 2, 0, 6),
+                                           Box("Top", {0, rise - 0.5f, top + 6}, {4, 1, 12})};
+    const std::string slope = std::to_string(static_cast<int>(degrees)) + " degree slope";
+    courses.push_back({"onto a " + slope + " and over its top edge",
+                       {0, kStandingHeight, 0},
+                       1,
+                       hill,
+                       top + 2,
+                       rise + kStandingHeight});
+    courses.push_back({"over the top edge of a " + slope + " and down",
+                       {0, rise + kStandingHeight, top + 2},
+                       -1,
+                       hill,
+                       0,
+                       kStandingHeight});
+  }
+  // A ledge 0.25 high (under the 0.3 step offset) ending at z = 3.
+  courses.push_back({"off a ledge within the step offset",
+                     {0, 0.25f + kStandingHeight, 0},
+                     1,
+                     {kFloor, Box("Ledge", {0, 0.25f - 0.5f, -5}, {4, 1, 16})},
+                     5,
+                     kStandingHeight});
+
+  for (const float speed : {1.0f, 5.0f, 20.0f}) {
+    const std::string walk = std::to_string(speed);
+    for (const Course& c : courses) {
+      SCOPED_TRACE(c.name + " at " + walk);
+      Load(c.start, c.level,
+           R"(, "walkForce": {"speed": )" + walk + R"(, "speedLimit": )" + walk +
+               R"(, "attack": 0.02, "sustain": 0.1})");
+      Step(3);
+      ASSERT_EQ(lands, 1);
+      for (int i = 0; i < 1000 && (Position().z - c.endZ) * c.direction < 0; ++i) {
+        mover->ActionWalk({0, 0, c.direction});
+        Step();
+        ASSERT_TRUE(mover->grounded()) << "step " << i << " at " << V(Position());
+        // Nothing handed to free flight: no hop off the edge.
+        ASSERT_LT(mover->nonMovementSpeed().magnitude(), 0.5f) << "step " << i;
+      }
+      EXPECT_EQ(lands, 1);
+      EXPECT_EQ(airs, 0);
+      EXPECT_NEAR(Position().y, c.endHeight, 0.02f);
     }
-    EXPECT_EQ(lands, 1);
-    EXPECT_EQ(airs, 0);
-    EXPECT_NEAR(Position().y, c.endHeight, 0.02f);
   }
 }
 
