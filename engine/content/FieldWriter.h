@@ -5,16 +5,17 @@
 // bits, lists, enum names, referenced objects by name.
 
 #include <cmath>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "engine/content/EnumNames.h"
-#include "engine/core/Layers.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Component.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Node.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
@@ -97,6 +98,14 @@ struct FieldWriter<std::vector<T>> {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& v : values) list.push_back(FieldWriter<T>::Write(v));
     return list;
+  }
+};
+
+// What a shared pointer holds, or null.
+template <WritableField T>
+struct FieldWriter<std::shared_ptr<T>> {
+  static nlohmann::json Write(const std::shared_ptr<T>& value) {
+    return value ? FieldWriter<T>::Write(*value) : nlohmann::json(nullptr);
   }
 };
 

@@ -66,7 +66,8 @@ class PropertyTable {
 
   // Reads every key of a content object except `skipKeys`. An unknown key, or
   // one that content may not set, is an error naming the field.
-  void ReadObject(void* object, const Json& json, ReadContext& ctx, const std::vector<std::string>& skipKeys = {}) const;
+  void ReadObject(void* object, const Json& json, ReadContext& ctx,
+                  const std::vector<std::string>& skipKeys = {}) const;
   // Every writable property as a JSON object, in declaration order.
   Json WriteObject(const void* object) const;
   // The "probe" properties into `out`.
@@ -92,6 +93,12 @@ std::string DisplayTypeName(const std::string& demangled);
 
 void CheckRange(const PropertyRange& range, const float* values, int count, ReadContext& ctx);
 
+// A type that content can set: a named enum, or one with a FieldReader.
+template <class M>
+concept Readable = NamedEnum<M> || requires(M& m, const Json& j, ReadContext& ctx) {
+  FieldReader<M>::Read(m, j, ctx);
+};
+
 template <class M>
 void ReadValue(M& out, const Json& json, ReadContext& ctx) {
   if constexpr (NamedEnum<M>) {
@@ -114,7 +121,9 @@ template <class C>
 class PropertyDeclaration;
 
 template <class C>
-concept HasProperties = requires(PropertyDeclaration<C>& p) { C::Properties(p); };
+concept HasProperties = requires(PropertyDeclaration<C>& p) {
+  C::Properties(p);
+};
 
 template <class C>
 class PropertyDeclaration {
@@ -123,44 +132,57 @@ class PropertyDeclaration {
 
   // A member, read and written in place.
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  PropertyDeclaration& Add(std::string name, M B::*member) {
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Add(std::string name, M B::*member) {
     Property& p = Begin<M>(std::move(name));
-    p.read = [member](const Property& self, void* o, const Json& j, ReadContext& ctx) {
-      // In place: a reference binds once the whole build exists, into this very slot.
-      M& slot = Self(o).*member;
-      property_detail::ReadValue(slot, j, ctx);
-      CheckRange<M>(self, slot, ctx);
-    };
-    Finish<M>(p, [member](const void* o) -> const M& { return Self(o).*member; },
-              [member](void* o, M value) { Self(o).*member = std::move(value); });
+    if constexpr (property_detail::Readable<M>) {
+      p.read = [member](const Property& self, void* o, const Json& j, ReadContext& ctx) {
+        // In place: a reference binds once the whole build exists, into this very slot.
+        M& slot = Self(o).*member;
+        property_detail::ReadValue(slot, j, ctx);
+        CheckRange<M>(self, slot, ctx);
+      };
+    } else {
+      p.runtimeOnly = true;
+    }
+    Finish<M>(
+        p, [member](const void* o) -> const M& { return Self(o).*member; },
+        [member](void* o, M value) { Self(o).*member = std::move(value); });
     return *this;
   }
 
   // An accessor pair: every write runs the setter.
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  PropertyDeclaration& Add(std::string name, M (B::*getter)() const, void (B::*setter)(M)) {
-    return AddAccessors<M>(std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
-                           [setter](void* o, M value) { (Self(o).*setter)(std::move(value)); });
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Add(std::string name, M (B::*getter)() const,
+                                                            void (B::*setter)(M)) {
+    return AddAccessors<M>(
+        std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
+        [setter](void* o, M value) { (Self(o).*setter)(std::move(value)); });
   }
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  PropertyDeclaration& Add(std::string name, M (B::*getter)() const, void (B::*setter)(const M&)) {
-    return AddAccessors<M>(std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
-                           [setter](void* o, M value) { (Self(o).*setter)(value); });
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Add(std::string name, M (B::*getter)() const,
+                                                            void (B::*setter)(const M&)) {
+    return AddAccessors<M>(
+        std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
+        [setter](void* o, M value) { (Self(o).*setter)(value); });
   }
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  PropertyDeclaration& Add(std::string name, const M& (B::*getter)() const, void (B::*setter)(const M&)) {
-    return AddAccessors<M>(std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
-                           [setter](void* o, M value) { (Self(o).*setter)(value); });
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Add(std::string name, const M& (B::*getter)() const,
+                                                            void (B::*setter)(M)) {
+    return AddAccessors<M>(
+        std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
+        [setter](void* o, M value) { (Self(o).*setter)(std::move(value)); });
+  }
+  template <class M, class B>
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Add(std::string name, const M& (B::*getter)() const,
+                                                            void (B::*setter)(const M&)) {
+    return AddAccessors<M>(
+        std::move(name), [getter](const void* o) { return (Self(o).*getter)(); },
+        [setter](void* o, M value) { (Self(o).*setter)(value); });
   }
 
   // A value that is only shown (the probe, the inspector): read only, runtime only.
   template <class M, class B>
-    requires std::is_base_of_v<B, C>
-  PropertyDeclaration& Add(std::string name, M (B::*getter)() const) {
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Add(std::string name, M (B::*getter)() const) {
     Property& p = Begin<M>(std::move(name));
     p.readOnly = p.runtimeOnly = true;
     if constexpr (WritableField<M>) {
@@ -228,12 +250,16 @@ class PropertyDeclaration {
     // A reference read from content binds later into its slot; a setter has none.
     static_assert(!property_detail::IsRef<M>::value, "a reference property must be a member");
     Property& p = Begin<M>(std::move(name));
-    p.read = [get, set](const Property& self, void* o, const Json& j, ReadContext& ctx) {
-      M value = get(o);
-      property_detail::ReadValue(value, j, ctx);
-      CheckRange<M>(self, value, ctx);
-      set(o, std::move(value));
-    };
+    if constexpr (property_detail::Readable<M>) {
+      p.read = [get, set](const Property& self, void* o, const Json& j, ReadContext& ctx) {
+        M value = get(o);
+        property_detail::ReadValue(value, j, ctx);
+        CheckRange<M>(self, value, ctx);
+        set(o, std::move(value));
+      };
+    } else {
+      p.runtimeOnly = true;
+    }
     Finish<M>(p, get, set);
     return *this;
   }
@@ -275,14 +301,12 @@ namespace engine {
 
 // Plain structs with a table read and write as JSON objects.
 template <class S>
-  requires HasProperties<S> && (!std::is_base_of_v<Object, S>)
-struct FieldReader<S> {
+requires HasProperties<S> &&(!std::is_base_of_v<Object, S>)struct FieldReader<S> {
   static void Read(S& out, const Json& j, ReadContext& ctx) { PropertiesOf<S>().ReadObject(&out, j, ctx); }
 };
 
 template <class S>
-  requires HasProperties<S> && (!std::is_base_of_v<Object, S>)
-struct FieldWriter<S> {
+requires HasProperties<S> &&(!std::is_base_of_v<Object, S>)struct FieldWriter<S> {
   static Json Write(const S& value) { return PropertiesOf<S>().WriteObject(&value); }
 };
 

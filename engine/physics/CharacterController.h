@@ -7,7 +7,7 @@
 // dynamic bodies bump off it. It never collides with colliders on its own object or
 // below it, nor with triggers.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionFlags.h"
 
@@ -53,15 +53,15 @@ class CharacterController : public Collider {
   // World centre of the capsule.
   Vec3 worldCenter() const;
 
-  static void Fields(FieldSchema<CharacterController>& s) {
-    s.Field("height", &CharacterController::height_)
-        .Field("radius", &CharacterController::radius_)
-        .Field("slopeLimit", &CharacterController::slopeLimit_)
-        .Field("stepOffset", &CharacterController::stepOffset_)
-        .Field("skinWidth", &CharacterController::skinWidth_)
-        .Field("minMoveDistance", &CharacterController::minMoveDistance_)
-        .Field("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
-        .Field("center", &CharacterController::center_);
+  static void Properties(PropertyDeclaration<CharacterController>& s) {
+    s.Add("height", &CharacterController::height_)
+        .Add("radius", &CharacterController::radius_)
+        .Add("slopeLimit", &CharacterController::slopeLimit_)
+        .Add("stepOffset", &CharacterController::stepOffset_)
+        .Add("skinWidth", &CharacterController::skinWidth_)
+        .Add("minMoveDistance", &CharacterController::minMoveDistance_)
+        .Add("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
+        .Add("center", &CharacterController::center_);
   }
 
  private:

@@ -15,15 +15,7 @@ using engine::Quat;
 using engine::Vec3;
 
 enum class Gait { Walk, Run };
-
-}  // namespace
-
-template <>
-struct engine::EnumNames<Gait> {
-  static constexpr engine::EnumName<Gait> values[] = {{"Walk", Gait::Walk}, {"Run", Gait::Run}};
-};
-
-namespace {
+constexpr auto EnumNamesOf(Gait) { return engine::EnumNames<Gait>({{"Walk", Gait::Walk}, {"Run", Gait::Run}}); }
 
 struct Offset {
   float along = 0;
@@ -32,7 +24,12 @@ struct Offset {
 
 class Walker : public engine::Component {
  public:
+  enum class Side { Left, Right };
+  friend constexpr auto EnumNamesOf(Side) {
+    return engine::EnumNames<Side>({{"Left", Side::Left}, {"Right", Side::Right}});
+  }
   float speed = 1;
+  Side side = Side::Left;
   Gait gait = Gait::Walk;
   Offset offset;
   Quat turn;
@@ -56,6 +53,7 @@ class Walker : public engine::Component {
         .Probe()
         .Add("gait", &Walker::gait)
         .Probe()
+        .Add("side", &Walker::side)
         .Add("offset", &Walker::offset)
         .Add("turn", &Walker::turn)
         .Add<Vec3>("center", &Walker::center, &Walker::center)
@@ -92,10 +90,11 @@ struct PropertyTableTest : ::testing::Test {
 };
 
 TEST_F(PropertyTableTest, ContentReadsMembersAndAccessorsAndRunsTheSetters) {
-  Read(R"({"type": "Walker", "speed": 2.5, "gait": "Run", "offset": {"along": 3},
+  Read(R"({"type": "Walker", "speed": 2.5, "gait": "Run", "side": "Right", "offset": {"along": 3},
            "center": [1, 2, 3], "tint": "#ff000080"})");
   EXPECT_FLOAT_EQ(walker.speed, 2.5f);
   EXPECT_EQ(walker.gait, Gait::Run);
+  EXPECT_EQ(walker.side, Walker::Side::Right);
   EXPECT_FLOAT_EQ(walker.offset.along, 3);
   EXPECT_EQ(walker.center(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(walker.tint().a, 0.5f, 0.01f);
