@@ -47,6 +47,22 @@ void PropertyTable::ReadObject(void* object, const Json& json, ReadContext& ctx,
   }
 }
 
+bool PropertyTable::Assign(const Property& property, void* object, const Json& value, std::string& error) const {
+  if (property.readOnly || !property.read) {
+    error = property.name + " cannot be set";
+    return false;
+  }
+  ReadContext ctx;  // no build: references cannot be set this way
+  ctx.where.field = property.name;
+  try {
+    property.read(property, object, value, ctx);
+  } catch (const ContentError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
 Json PropertyTable::WriteObject(const void* object) const {
   Json out = Json::object();
   for (const auto& p : entries_) {

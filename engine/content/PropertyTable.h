@@ -46,6 +46,8 @@ struct Property {
   // rotation is a quaternion that blends by slerp.
   int floatCount = 0;
   bool rotation = false;
+  // An enum's names, in declaration order (empty for other types).
+  std::vector<std::string> enumNames;
 
   // Reads a content value into the object (through the setter, after the range check).
   std::function<void(const Property& self, void* object, const Json& value, ReadContext& ctx)> read;
@@ -68,6 +70,10 @@ class PropertyTable {
   // one that content may not set, is an error naming the field.
   void ReadObject(void* object, const Json& json, ReadContext& ctx,
                   const std::vector<std::string>& skipKeys = {}) const;
+  // Sets one property from a JSON value as content would write it, through its
+  // setter (the inspector's edits). False with the reason when the value is
+  // refused or the property cannot be set.
+  bool Assign(const Property& property, void* object, const Json& value, std::string& error) const;
   // Every writable property as a JSON object, in declaration order.
   Json WriteObject(const void* object) const;
   // The "probe" properties into `out`.
@@ -136,8 +142,18 @@ class PropertyDeclaration {
     Property& p = Begin<M>(std::move(name));
     if constexpr (property_detail::Readable<M>) {
       p.read = [member](const Property& self, void* o, const Json& j, ReadContext& ctx) {
-        // In place: a reference binds once the whole build exists, into this very slot.
         M& slot = Self(o).*member;
+        if constexpr (std::is_copy_assignable_v<M>) {
+          // An edit outside a build (the inspector) leaves the value as it was when refused.
+          if (!ctx.pending) {
+            M value = slot;
+            property_detail::ReadValue(value, j, ctx);
+            CheckRange<M>(self, value, ctx);
+            slot = std::move(value);
+            return;
+          }
+        }
+        // In a build, in place: a reference binds once the whole build exists, into this very slot.
         property_detail::ReadValue(slot, j, ctx);
         CheckRange<M>(self, slot, ctx);
       };
@@ -241,6 +257,9 @@ class PropertyDeclaration {
     Property p;
     p.name = std::move(name);
     p.typeName = property_detail::DisplayTypeName(TypeName<M>());
+    if constexpr (NamedEnum<M>) {
+      for (const auto& entry : EnumNamesOf(M{})) p.enumNames.emplace_back(entry.name);
+    }
     table_.entries_.push_back(std::move(p));
     return table_.entries_.back();
   }

@@ -164,3 +164,21 @@ TEST_F(PropertyTableTest, AnimationWritesFloatsThroughTheSetter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertyTableTest, AnInspectorEditIsCheckedAsContentWouldBe) {
+  std::string error;
+  EXPECT_TRUE(table.Assign(*table.Find("gait"), &walker, "Run", error)) << error;
+  EXPECT_EQ(walker.gait, Gait::Run);
+  EXPECT_TRUE(table.Assign(*table.Find("center"), &walker, Json::parse("[0, 1, 0]"), error)) << error;
+  EXPECT_EQ(walker.setterRuns, 1);
+
+  EXPECT_FALSE(table.Assign(*table.Find("speed"), &walker, 20, error));
+  EXPECT_NE(error.find("expected a value from 0 to 10"), std::string::npos) << error;
+  EXPECT_FLOAT_EQ(walker.speed, 1);
+  EXPECT_FALSE(table.Assign(*table.Find("steps"), &walker, 3, error));
+  EXPECT_EQ(walker.steps(), 7);
+}
+
+}  // namespace
