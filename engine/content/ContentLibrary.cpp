@@ -217,8 +217,7 @@ void ContentLibrary::ResolveReferences(Build& build) {
       const ComponentRegistry::Entry* entry = registry_.Find(ref.componentType);
       if (!entry) ref.where.Fail("no component type '" + ref.componentType + "'");
       for (const auto& c : it->second->components()) {
-        const Component& component = *c;
-        if (typeid(component) == entry->type) {
+        if (registry_.Find(*c) == entry) {
           named = c.get();
           break;
         }

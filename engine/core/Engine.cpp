@@ -262,6 +262,12 @@ SceneObject* Engine::FindObject(const std::string& name) const {
   return nullptr;
 }
 
+void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const {
+  for (const auto& o : objects_) {
+    if (!o->destroyed() && &o->scene() == &scene && !o->node().parent()) out.push_back(o.get());
+  }
+}
+
 void Engine::TearDown() {
   if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
   // OnDestroy may destroy more; those go in the next round, so that nothing is

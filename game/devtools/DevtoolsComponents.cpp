@@ -3,6 +3,4 @@
 #include "engine/content/ComponentRegistry.h"
 #include "game/devtools/ScreenshotTaker.h"
 
-void RegisterDevtoolsComponents(engine::ComponentRegistry& registry) {
-  registry.Register<ScreenshotTaker>("ScreenshotTaker");
-}
+void RegisterDevtoolsComponents(engine::ComponentRegistry& registry) { registry.Register<ScreenshotTaker>(); }

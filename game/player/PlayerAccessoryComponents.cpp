@@ -6,6 +6,6 @@
 
 // The player's accessories (the trailing scarf, the kill camera marker) for the content loader.
 void RegisterPlayerAccessoryComponents(engine::ComponentRegistry& registry) {
-  registry.Register<PlayerScarf>("PlayerScarf");
-  registry.Register<PlayerKillMarker>("PlayerKillMarker");
+  registry.Register<PlayerScarf>();
+  registry.Register<PlayerKillMarker>();
 }

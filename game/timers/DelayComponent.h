@@ -2,7 +2,7 @@
 // Switches another component on a set number of real seconds after this one first
 // becomes active: content uses it to bring parts of a scene in late.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -13,8 +13,8 @@ class DelayComponent : public engine::Component {
   // `target` is "Path/To/Object:TypeName", the first component of that type on the
   // object; a bare path means the object's first component, which on a UI object
   // is its RectTransform, so UI content names the type.
-  static void Fields(engine::FieldSchema<DelayComponent>& s) {
-    s.Field("target", &DelayComponent::target_).Field("delay", &DelayComponent::delay_);
+  static void Properties(engine::PropertyDeclaration<DelayComponent>& s) {
+    s.Add("target", &DelayComponent::target_).Add("delay", &DelayComponent::delay_);
   }
 
   const engine::Ref<engine::Component>& target() const { return target_; }

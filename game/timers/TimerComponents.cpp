@@ -5,6 +5,6 @@
 #include "game/timers/TaskHost.h"
 
 void RegisterTimerComponents(engine::ComponentRegistry& r) {
-  r.Register<Zenko::Timers::TaskHost>("TaskHost");
-  r.Register<Zenko::Timers::DelayComponent>("DelayComponent");
+  r.Register<Zenko::Timers::TaskHost>();
+  r.Register<Zenko::Timers::DelayComponent>();
 }

@@ -6,7 +6,7 @@
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
-  registry.Register<UIGenericButton>("UIGenericButton");
-  registry.Register<UIMainMenuTutorial>("UIMainMenuTutorial");
-  registry.Register<UITutorial>("UITutorial");
+  registry.Register<UIGenericButton>();
+  registry.Register<UIMainMenuTutorial>();
+  registry.Register<UITutorial>();
 }

@@ -192,8 +192,8 @@ class Plate : public engine::Component {};
 
 TEST(DelayComponentTest, SwitchesTheNamedComponentOnAfterTheDelayInRealSeconds) {
   timers_test::TimerWorld world;
-  world.registry().Register<Lamp>("Lamp");
-  world.registry().Register<Plate>("Plate");
+  world.registry().Register<Lamp>();
+  world.registry().Register<Plate>();
   world.Scene("Room", R"({"objects": [
     {"name": "Room", "components": [{"type": "DelayComponent", "target": "Room/Light:Lamp", "delay": 0.5}],
      "children": [{"name": "Light", "components": [{"type": "Plate"}, {"type": "Lamp"}]}]}]})");

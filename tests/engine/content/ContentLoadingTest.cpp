@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/EnumNames.h"
 #include "engine/content/TemplateRef.h"
 #include "tests/support/TestWorld.h"
 
@@ -14,6 +15,9 @@ using engine::Ref;
 class Mover : public engine::Component {
  public:
   enum class Mode { Walk, Fly };
+  friend constexpr auto EnumNamesOf(Mode) {
+    return engine::EnumNames<Mode>({{"Walk", Mode::Walk}, {"Fly", Mode::Fly}});
+  }
   float speed = 1.0f;
   int count = 0;
   bool on = false;
@@ -32,26 +36,26 @@ class Mover : public engine::Component {
   Ref<engine::Component> anyPart;
   bool awakeSawPartner = false;
 
-  static void Fields(engine::FieldSchema<Mover>& s) {
-    s.Field("speed", &Mover::speed)
-        .Field("count", &Mover::count)
-        .Field("on", &Mover::on)
-        .Field("label", &Mover::label)
-        .Field("offset", &Mover::offset)
-        .Field("tint", &Mover::tint)
-        .Enum("mode", &Mover::mode, {{"Walk", Mode::Walk}, {"Fly", Mode::Fly}})
-        .Field("weights", &Mover::weights)
-        .Field("target", &Mover::target)
-        .Field("partner", &Mover::partner)
-        .Field("spawn", &Mover::spawn)
-        .Field("mask", &Mover::mask)
-        .Field("ratio", &Mover::ratio)
-        .Between(0, 1)
-        .Field("extent", &Mover::extent)
+  static void Properties(engine::PropertyDeclaration<Mover>& s) {
+    s.Add("speed", &Mover::speed)
+        .Add("count", &Mover::count)
+        .Add("on", &Mover::on)
+        .Add("label", &Mover::label)
+        .Add("offset", &Mover::offset)
+        .Add("tint", &Mover::tint)
+        .Add("mode", &Mover::mode)
+        .Add("weights", &Mover::weights)
+        .Add("target", &Mover::target)
+        .Add("partner", &Mover::partner)
+        .Add("spawn", &Mover::spawn)
+        .Add("mask", &Mover::mask)
+        .Add("ratio", &Mover::ratio)
+        .Range(0, 1)
+        .Add("extent", &Mover::extent)
         .Above(0)
-        .Field("low", &Mover::low)
-        .Field("high", &Mover::high)
-        .Field("anyPart", &Mover::anyPart)
+        .Add("low", &Mover::low)
+        .Add("high", &Mover::high)
+        .Add("anyPart", &Mover::anyPart)
         .Check([](const Mover& m) -> std::string { return m.low < m.high ? "" : "low must be less than high"; });
   }
   void Awake() override { awakeSawPartner = static_cast<bool>(partner); }
@@ -59,7 +63,7 @@ class Mover : public engine::Component {
 
 class ContentLoadingTest : public ::testing::Test {
  protected:
-  ContentLoadingTest() { world.registry().Register<Mover>("Mover"); }
+  ContentLoadingTest() { world.registry().Register<Mover>(); }
 
   std::string LoadError(const std::string& json, std::string& file) { return world.SceneError(json, &file); }
   testing_support::TestWorld world;
@@ -142,9 +146,9 @@ TEST_F(ContentLoadingTest, ErrorsNameFileObjectComponentAndField) {
        "field 'count': whole number 3000000000 is out of range"},
       // Range hints and checks.
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "ratio": 1.5}]}]})",
-       "component 'Mover', field 'ratio': must be between 0 and 1, found 1.5"},
+       "component 'Mover', field 'ratio': expected a value from 0 to 1, found 1.5"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "extent": [1, 0, 1]}]}]})",
-       "field 'extent': every element must be greater than 0, found [1, 0, 1]"},
+       "field 'extent': expected a value above 0, found 0"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "low": 2}]}]})",
        ": object 'A', component 'Mover': low must be less than high"},
       // Names and paths.
@@ -280,8 +284,9 @@ TEST_F(ContentLoadingTest, SingleLoadsReplaceScenesExceptSurvivorsAdditiveLoadsA
   world.engine().FindObject("Keeper")->DontDestroyOnLoad();
   Ref<Mover> temp = world.engine().FindObject("Temp")->GetComponent<Mover>();
   std::vector<std::string> loaded;
-  world.engine().sceneLoaded.Subscribe(
-      [&](const engine::Scene& s, engine::LoadSceneMode m) { loaded.push_back(s.name() + ":" + engine::LoadSceneModeName(m)); });
+  world.engine().sceneLoaded.Subscribe([&](const engine::Scene& s, engine::LoadSceneMode m) {
+    loaded.push_back(s.name() + ":" + engine::LoadSceneModeName(m));
+  });
 
   world.engine().LoadScene("Two", engine::LoadSceneMode::Single);
   EXPECT_TRUE(temp) << "a load is a request that completes later in the frame";
