@@ -371,7 +371,11 @@ void FieldReader<Color>::Read(Color& out, const Json& j, ReadContext& ctx) {
 }
 
 void FieldReader<LayerMask>::Read(LayerMask& out, const Json& j, ReadContext& ctx) {
-  if (j.is_number_unsigned() || j.is_number_integer()) {
+  if (j.is_number_integer()) {
+    // One bit per layer: a mask is 32 bits, never negative.
+    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 0xffffffffu
+                                             : j.get<std::int64_t>() >= 0 && j.get<std::int64_t>() <= 0xffffffff;
+    if (!fits) ctx.Fail("a layer mask " + JsonExcerpt(j) + " does not fit 32 layers");
     out = LayerMask(static_cast<std::uint32_t>(j.get<std::int64_t>()));
     return;
   }

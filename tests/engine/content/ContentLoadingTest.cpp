@@ -144,6 +144,8 @@ TEST_F(ContentLoadingTest, ErrorsNameFileObjectComponentAndField) {
        ": at objects[0].components[0].speed: a number is out of range"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "count": 3000000000}]}]})",
        "field 'count': whole number 3000000000 is out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "mask": -1}]}]})",
+       "field 'mask': a layer mask -1 does not fit 32 layers"},
       // Range hints and checks.
       {R"({"objects": [{"name": "A", "components": [{"type": "Mover", "ratio": 1.5}]}]})",
        "component 'Mover', field 'ratio': expected a value from 0 to 1, found 1.5"},
