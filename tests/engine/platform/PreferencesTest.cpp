@@ -177,6 +177,46 @@ TEST_F(PreferencesTest, DamagedFilesAreMovedAsideNeverDeletedNorOverAnotherKeptC
   }
 }
 
+TEST_F(PreferencesTest, ProcessesThatFindOneDamagedFileTogetherKeepOneCopyAndOneNewStore) {
+  const fs::path path = dir / "preferences.db";
+  std::ofstream(path) << "damaged";
+  constexpr int kProcesses = 8;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(start[1]);
+      char go;
+      (void)!::read(start[0], &go, 1);  // all of them start at once
+      engine::Log::ConsoleEnabled(false);
+      engine::Preferences p;
+      const auto report = p.Open(path.string());
+      const bool stored = p.SetInt("process" + std::to_string(i), i);
+      ::_exit(report.problem.empty() && stored ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  int kept = 0;
+  for (const std::string& name : FilesBeside()) {
+    if (name.find(".unreadable-") == std::string::npos) continue;
+    ++kept;
+    EXPECT_EQ(ReadBytes(dir / name), "damaged");
+  }
+  EXPECT_EQ(kept, 1) << "one damaged file, one kept copy";
+  engine::Preferences p;
+  p.Open(path.string());
+  EXPECT_EQ(p.All().size(), static_cast<size_t>(kProcesses)) << "no process's new store was moved aside";
+}
+
 TEST_F(PreferencesTest, AStoreLockedForLongerThanTheWaitIsLeftAsItIsAndRunsInMemory) {
   const fs::path path = SavedProfile();
   const std::string before = ReadBytes(path);
