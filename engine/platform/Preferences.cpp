@@ -106,12 +106,12 @@ Preferences::OpenReport Preferences::Open(const std::string& path) {
       if (!moveError.empty()) {
         throw PreferencesFileError(e.kind(), std::string(e.what()) + ", and it could not be moved aside: " + moveError);
       }
-      entries_.clear();
-      Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
       if (report.movedAsideTo) {
         Log::Error("Preferences file " + path + " is unreadable (" + e.what() + "); kept it as " +
                    *report.movedAsideTo + " and started with empty preferences");
       }
+      // Empty, or the store another process made in its place meanwhile.
+      Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
     }
   } catch (const PreferencesFileError& e) {
     file_.reset();
@@ -138,8 +138,8 @@ Preferences::OpenReport Preferences::OpenToRead(const std::string& path) {
     return report;
   }
   try {
-    PreferencesFile file(path, PreferencesFile::Mode::ReadExisting, lockWait_);
-    for (Entry& e : file.ReadAll()) entries_.emplace(std::move(e.key), std::move(e.value));
+    Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::ReadExisting, lockWait_));
+    file_.reset();
   } catch (const PreferencesFileError& e) {
     entries_.clear();
     report.problem = e.what();
