@@ -76,12 +76,14 @@ TEST_F(ProfileCrashTest, KilledWhileSavingTheStoreKeepsTheLastCommittedProfile) 
       SaveUntilKilled(acks[1]);
     }
     ::close(acks[1]);
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+    // Once the child is saving, it dies at a random moment of the next few saves.
+    int acked = committed;
+    ASSERT_EQ(::read(acks[0], &acked, sizeof acked), static_cast<ssize_t>(sizeof acked));
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     killedMidRun += WIFSIGNALED(status);
-    int acked = committed;
     for (int value; ::read(acks[0], &value, sizeof value) == sizeof value;) acked = value;
     ::close(acks[0]);
 
@@ -100,7 +102,7 @@ TEST_F(ProfileCrashTest, KilledWhileSavingTheStoreKeepsTheLastCommittedProfile) 
     committed = currency;
   }
   EXPECT_EQ(killedMidRun, kKills);
-  EXPECT_GT(committed, kStartCurrency + kKills / 2) << "the children got to save";
+  EXPECT_GE(committed, kStartCurrency + kKills) << "every child saved at least once";
   for (const auto& f : fs::directory_iterator(dir)) {
     EXPECT_EQ(f.path().filename().string().find(".unreadable-"), std::string::npos) << f.path();
   }
