@@ -143,19 +143,21 @@ void ReadEverything(const engine::Preferences& prefs) {
   }
 }
 
-// A folder of our own for the iteration's file, removed when the process ends.
+// A folder of our own for one iteration, gone when it ends; a crash leaves it for
+// the one who looks into it.
 class Folder {
  public:
   Folder() {
-    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    static const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     path_ = base / ("titans-prefs-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(path_);
-    engine::Log::ConsoleEnabled(false);
   }
   ~Folder() {
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
   std::string File() const { return (path_ / "preferences.db").string(); }
 
  private:
@@ -165,9 +167,9 @@ class Folder {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const Folder folder;
+  engine::Log::ConsoleEnabled(false);  // ignored rows are warned about, many times over
+  const Folder folder;
   const std::string path = folder.File();
-  fs::remove(path);
   Bytes in(data, size);
   BuildStore(path, in);
   {
@@ -185,6 +187,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::shared_ptr<User> user = User::LoadUser();
   Check(std::isfinite(user->playTime), "the profile's play time is not finite");
   engine::Preferences::Current(nullptr);
-  fs::remove(path);
   return 0;
 }
