@@ -36,8 +36,8 @@ void SocialSdk::ActivateApp() {
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const SocialParams& params) {
   S().sent.push_back({name, params});
   nlohmann::json p = nlohmann::json::object();
-  for (const auto& [key, value] : params) {
-    std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+  for (const auto& entry : params) {
+    std::visit([&p, &entry](const auto& v) { p[entry.first] = v; }, entry.second);
   }
   nlohmann::json fields = {{"service", "social"}, {"call", "appEvent"}, {"name", name}, {"parameters", p}};
   fields["valueToSum"] = valueToSum ? nlohmann::json(*valueToSum) : nlohmann::json(nullptr);
