@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
@@ -42,6 +43,16 @@ void EraseValue(std::vector<T>& v, const T& value) {
     *it = v.back();
     v.pop_back();
   }
+}
+
+// Removes v[i] by moving the last element into its place; `moved` learns its new index.
+template <class T, class F>
+void SwapRemove(std::vector<T>& v, size_t i, F&& moved) {
+  if (i + 1 != v.size()) {
+    v[i] = std::move(v.back());
+    moved(v[i], i);
+  }
+  v.pop_back();
 }
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -102,13 +113,17 @@ PhysicsWorld::Impl::~Impl() {
     c->collider->state_ = nullptr;
     c->collider->world_ = nullptr;
   }
-  for (Collider* c : pendingColliders) {
-    c->pending_ = false;
-    c->world_ = nullptr;
+  for (const Ref<Collider>& ref : pendingColliders) {
+    if (Collider* c = ref.get(); c && c->pending_) {
+      c->pending_ = false;
+      c->world_ = nullptr;
+    }
   }
-  for (RigidBody* b : pendingBodies) {
-    b->pending_ = false;
-    b->world_ = nullptr;
+  for (const Ref<RigidBody>& ref : pendingBodies) {
+    if (RigidBody* b = ref.get(); b && b->pending_) {
+      b->pending_ = false;
+      b->world_ = nullptr;
+    }
   }
   for (Joint* j : pendingJoints) {
     j->pending_ = false;
@@ -266,9 +281,9 @@ bool PhysicsWorld::Impl::BuildShape(Collider& c, ColliderState& cs) {
 
 RigidBody* PhysicsWorld::Impl::FindBodyFor(const Collider& c) const {
   for (const Node* n = &c.node(); n; n = n->parent()) {
-    for (const auto& comp : n->sceneObject().components()) {
-      auto* b = dynamic_cast<RigidBody*>(comp.get());
-      if (b && !b->destroyed() && b->state_) return b;
+    const auto [first, last] = bodiesByObject.equal_range(&n->sceneObject());
+    for (auto it = first; it != last; ++it) {
+      if (!it->second->destroyed()) return it->second;
     }
   }
   return nullptr;
@@ -292,7 +307,9 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     const Quat rot = cn.rotation();
     const Vec3 pos = cn.position() + rot * Vec3::Scale(c.center(), cn.lossyScale());
     const Quat inv = Quat::Inverse(bodyRot);
+    cs.childIndex = bs.compound->getNumChildShapes();
     bs.compound->addChildShape(ToBt(inv * (pos - bn.position()), inv * rot), cs.shape.get());
+    cs.bodySlot = bs.colliders.size();
     bs.colliders.push_back(&cs);
     cs.body = &bs;
     MarkShapeDirty(bs);
@@ -315,11 +332,30 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     o.setWorldTransform(StandaloneTransform(cs));
     cs.lastPosition = c.node().position();
     cs.lastRotation = c.node().rotation();
-    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    arriving.push_back(&o);
+    cs.standaloneSlot = standalone.size();
     standalone.push_back(&cs);
   }
   c.state_ = &cs;
+  cs.slot = colliders.size();
   colliders.push_back(std::move(owned));
+}
+
+void PhysicsWorld::Impl::AddArrivingObjects() {
+  // Bullet's box tree takes what arrives one by one and grows lopsided when thousands
+  // of neighbours arrive in order (each insert then walks a long branch): a large batch
+  // goes in spread out, in a fixed order so that runs stay reproducible.
+  const size_t n = arriving.size();
+  size_t stride = 1;
+  if (n > kOrderedBatch) {
+    stride = kSpreadStride;
+    while (std::gcd(stride, n) != 1) ++stride;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    world.addCollisionObject(arriving[(i * stride) % n], btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
+  }
+  arriving.clear();
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
@@ -334,22 +370,21 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
       bs.rb->setCollisionShape(bs.compound.get());
       bs.direct = false;
     }
-    bs.compound->removeChildShape(cs->shape.get());
-    EraseValue(bs.colliders, cs);
+    // Bullet moves the last child into the freed place.
+    bs.compound->removeChildShapeByIndex(cs->childIndex);
+    if (cs->childIndex < bs.compound->getNumChildShapes()) {
+      static_cast<ColliderState*>(bs.compound->getChildShape(cs->childIndex)->getUserPointer())->childIndex =
+          cs->childIndex;
+    }
+    SwapRemove(bs.colliders, cs->bodySlot, [](ColliderState* moved, size_t i) { moved->bodySlot = i; });
     MarkShapeDirty(bs);
   } else if (cs->object) {
     WakeTouching(cs->object.get());
     world.removeCollisionObject(cs->object.get());
-    EraseValue(standalone, cs);
+    SwapRemove(standalone, cs->standaloneSlot, [](ColliderState* moved, size_t i) { moved->standaloneSlot = i; });
   }
   c.state_ = nullptr;
-  for (auto& p : colliders) {
-    if (p.get() == cs) {
-      p = std::move(colliders.back());
-      colliders.pop_back();
-      break;
-    }
-  }
+  SwapRemove(colliders, cs->slot, [](const std::unique_ptr<ColliderState>& moved, size_t i) { moved->slot = i; });
 }
 
 void PhysicsWorld::Impl::MarkShapeDirty(BodyState& bs) {
@@ -437,6 +472,7 @@ void PhysicsWorld::Impl::CreateBody(RigidBody& b) {
   bs.rb->setInterpolationWorldTransform(t);
   b.state_ = &bs;
   bodies.push_back(std::move(owned));
+  bodiesByObject.emplace(&b.sceneObject(), &b);
   ApplyBodyProperties(bs);
   if (!b.isKinematic()) {
     if (b.hasPendingVelocity_) bs.rb->setLinearVelocity(ToBt(b.pendingVelocity_));
@@ -504,6 +540,13 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
     ++i;
   }
   EraseValue(dirtyBodies, bs);  // after its colliders left, which marked it
+  const auto [first, last] = bodiesByObject.equal_range(&b.sceneObject());
+  for (auto it = first; it != last; ++it) {
+    if (it->second == &b) {
+      bodiesByObject.erase(it);
+      break;
+    }
+  }
   b.state_ = nullptr;
   for (auto& p : bodies) {
     if (p.get() == bs) {
@@ -616,8 +659,9 @@ void PhysicsWorld::Impl::Flush() {
   while (!pendingBodies.empty()) {
     scratchBodies.clear();
     scratchBodies.swap(pendingBodies);
-    for (RigidBody* b : scratchBodies) {
-      if (!b->pending_) continue;
+    for (const Ref<RigidBody>& ref : scratchBodies) {
+      RigidBody* b = ref.get();
+      if (!b || !b->pending_) continue;
       if (b->destroyed() || !b->isActiveAndEnabled()) {
         b->pending_ = false;
         continue;
@@ -628,8 +672,9 @@ void PhysicsWorld::Impl::Flush() {
   while (!pendingColliders.empty()) {
     scratchPending.clear();
     scratchPending.swap(pendingColliders);
-    for (Collider* c : scratchPending) {
-      if (!c->pending_) continue;
+    for (const Ref<Collider>& ref : scratchPending) {
+      Collider* c = ref.get();
+      if (!c || !c->pending_) continue;
       if (c->destroyed() || !c->isActiveAndEnabled()) {
         c->pending_ = false;
         continue;
@@ -637,6 +682,9 @@ void PhysicsWorld::Impl::Flush() {
       PlaceCollider(*c);
     }
   }
+  scratchBodies.clear();
+  scratchPending.clear();
+  AddArrivingObjects();
   for (BodyState* bs : dirtyBodies) {
     bs->shapeDirty = false;
     ApplyBodyProperties(*bs);
@@ -1026,11 +1074,7 @@ void PhysicsWorld::Register(Collider& c) {
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
-  if (c.pending_) {
-    EraseValue(impl_->pendingColliders, &c);
-    EraseValue(impl_->scratchPending, &c);
-    c.pending_ = false;
-  }
+  c.pending_ = false;
   impl_->RemoveCollider(c);
   c.world_ = nullptr;
 }
@@ -1044,11 +1088,7 @@ void PhysicsWorld::Register(RigidBody& b) {
 }
 
 void PhysicsWorld::Unregister(RigidBody& b) {
-  if (b.pending_) {
-    EraseValue(impl_->pendingBodies, &b);
-    EraseValue(impl_->scratchBodies, &b);
-    b.pending_ = false;
-  }
+  b.pending_ = false;
   impl_->RemoveBody(b);
   b.world_ = nullptr;
 }
