@@ -598,10 +598,19 @@ void PhysicsWorld::Impl::ConnectJoint(Joint& j) {
   } else {
     frameA.setBasis(Basis(j.axis(), j.swingAxis()));
   }
+  if (!j.hasRest_) {
+    // The joint starts at rest: its frame in B is where the frame in A sits now.
+    const btTransform nodeA = ToBt(a->node().position(), a->node().rotation());
+    const btTransform nodeB = ToBt(b->node().position(), b->node().rotation());
+    const btTransform inB = nodeB.inverse() * nodeA * frameA;
+    j.restPositionInConnected_ = FromBt(inB.getOrigin());
+    j.restRotationInConnected_ = FromBt(inB.getRotation());
+    j.hasRest_ = true;
+  }
   // Frames are kept in Bullet's body frames, which may sit off the nodes.
   frameA = a->state_->offset.inverse() * frameA;
-  // The second frame is where the first sits in B now, so the joint starts at rest.
-  const btTransform frameB = rb.getWorldTransform().inverse() * ra.getWorldTransform() * frameA;
+  const btTransform frameB =
+      b->state_->offset.inverse() * ToBt(j.restPositionInConnected_, j.restRotationInConnected_);
   auto owned = std::make_unique<JointState>();
   owned->joint = &j;
   owned->a = a;
