@@ -35,6 +35,8 @@ Engine* currentWorldEngine = nullptr;
 // Contacts closer than this count as touching (Bullet keeps points a little apart too).
 constexpr float kTouchDistance = 0.01f;
 constexpr float kMinMass = 1e-4f;
+// The continuous sweep's sphere, as a share of the body's half thickness (inside it).
+constexpr float kSweptSphereShare = 0.9f;
 
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
@@ -440,6 +442,7 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyState& bs) {
                                 HasFlag(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
                                 HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
   rb.updateInertiaTensor();
+  ApplyContinuousCollision(bs);
   world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (b.useGravity()) {
     rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -452,6 +455,24 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyState& bs) {
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
   }
+}
+
+void PhysicsWorld::Impl::ApplyContinuousCollision(BodyState& bs) {
+  btRigidBody& rb = *bs.rb;
+  const RigidBody& b = *bs.body;
+  if (b.collisionDetectionMode() != CollisionDetectionMode::Continuous || b.isKinematic() || bs.colliders.empty()) {
+    rb.setCcdMotionThreshold(0);
+    rb.setCcdSweptSphereRadius(0);
+    return;
+  }
+  // Half the body's thinnest extent: a step that moves it further than that is swept
+  // with a sphere that fits inside it, and stops where the sphere first touches.
+  btVector3 lo, hi;
+  rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * btScalar(0.5);
+  const btScalar thickness = half[half.minAxis()];
+  rb.setCcdMotionThreshold(thickness);
+  rb.setCcdSweptSphereRadius(thickness * kSweptSphereShare);
 }
 
 void PhysicsWorld::Impl::CreateBody(RigidBody& b) {

@@ -63,6 +63,7 @@ struct PhysicsWorld::Impl {
   void CreateBody(RigidBody& b);
   void RemoveBody(RigidBody& b);
   void ApplyBodyProperties(detail::BodyState& bs);
+  void ApplyContinuousCollision(detail::BodyState& bs);
   void MarkShapeDirty(detail::BodyState& bs);
   void ConnectJoint(Joint& j);
   void DisconnectJoint(Joint& j);

@@ -40,6 +40,8 @@ void RigidBody::Fields(FieldSchema<RigidBody>& s) {
       .Field("useGravity", &RigidBody::useGravity_)
       .Field("drag", &RigidBody::drag_)
       .Field("angularDrag", &RigidBody::angularDrag_)
+      .Enum("collisionDetectionMode", &RigidBody::collisionDetectionMode_,
+            {{"Discrete", CollisionDetectionMode::Discrete}, {"Continuous", CollisionDetectionMode::Continuous}})
       .Custom("freezeRotation",
               [](RigidBody& b, const Json& j, ReadContext& ctx) {
                 bool freeze = false;
@@ -121,6 +123,11 @@ void RigidBody::freezeRotation(bool value) {
 
 void RigidBody::constraints(RigidbodyConstraints value) {
   constraints_ = value;
+  ApplyProperties();
+}
+
+void RigidBody::collisionDetectionMode(CollisionDetectionMode value) {
+  collisionDetectionMode_ = value;
   ApplyProperties();
 }
 

@@ -41,6 +41,12 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
+// How a body meets what it moves against. Discrete checks its pose after each step;
+// Continuous also sweeps it along its motion when it moves further in one step than
+// its own thickness, so small fast bodies (coins, ragdoll bones) cannot pass through
+// floors and walls.
+enum class CollisionDetectionMode { Discrete, Continuous };
+
 class RigidBody : public Component {
  public:
   RigidBody();
@@ -61,6 +67,8 @@ class RigidBody : public Component {
   void freezeRotation(bool value);
   RigidbodyConstraints constraints() const { return constraints_; }
   void constraints(RigidbodyConstraints value);
+  CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+  void collisionDetectionMode(CollisionDetectionMode value);
 
   Vec3 velocity() const;
   void velocity(const Vec3& value);
@@ -104,6 +112,8 @@ class RigidBody : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+  // Continuous costs nothing until a body moves faster than its size per step.
+  CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Continuous;
 
   PhysicsWorld* world_ = nullptr;
   detail::BodyState* state_ = nullptr;
