@@ -40,6 +40,7 @@ void RigidBody::Fields(FieldSchema<RigidBody>& s) {
       .Field("useGravity", &RigidBody::useGravity_)
       .Field("drag", &RigidBody::drag_)
       .Field("angularDrag", &RigidBody::angularDrag_)
+      .Field("interpolate", &RigidBody::interpolate_)
       .Enum("collisionDetectionMode", &RigidBody::collisionDetectionMode_,
             {{"Discrete", CollisionDetectionMode::Discrete}, {"Continuous", CollisionDetectionMode::Continuous}})
       .Custom("freezeRotation",
@@ -71,10 +72,19 @@ void RigidBody::Fields(FieldSchema<RigidBody>& s) {
       });
 }
 
-void RigidBody::OnEnable() { PhysicsWorld::Of(sceneObject().engine()).Register(*this); }
+void RigidBody::OnEnable() {
+  PhysicsWorld::Of(sceneObject().engine()).Register(*this);
+  drawnBetweenSteps_.Set(&node(), interpolate_);
+}
 
 void RigidBody::OnDisable() {
   if (world_) world_->Unregister(*this);
+  drawnBetweenSteps_.Set(nullptr, false);
+}
+
+void RigidBody::interpolate(bool value) {
+  interpolate_ = value;
+  if (isActiveAndEnabled()) drawnBetweenSteps_.Set(&node(), value);
 }
 
 void RigidBody::ApplyProperties() {

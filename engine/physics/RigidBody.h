@@ -10,6 +10,7 @@
 
 #include "engine/content/FieldSchema.h"
 #include "engine/core/Component.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/ForceMode.h"
@@ -69,6 +70,10 @@ class RigidBody : public Component {
   void constraints(RigidbodyConstraints value);
   CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
   void collisionDetectionMode(CollisionDetectionMode value);
+  // Drawn where it is at the frame's time, between its poses of the physics steps
+  // around it, so it moves smoothly on screen; what code reads is the simulated pose.
+  bool interpolate() const { return interpolate_; }
+  void interpolate(bool value);
 
   Vec3 velocity() const;
   void velocity(const Vec3& value);
@@ -114,6 +119,8 @@ class RigidBody : public Component {
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   // Continuous costs nothing until a body moves faster than its size per step.
   CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Continuous;
+  bool interpolate_ = true;
+  InterpolatedNode drawnBetweenSteps_;
 
   PhysicsWorld* world_ = nullptr;
   detail::BodyState* state_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/content/FieldSchema.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/math/Color.h"
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Mat4.h"
@@ -51,8 +52,23 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   ScreenRay ScreenPointToRay(const Vec3& screen) const;
 
-  void OnEnable() override { LiveComponents<Camera>::Add(this); }
-  void OnDisable() override { LiveComponents<Camera>::Remove(this); }
+  // A camera that follows something in the physics steps is drawn from where it is
+  // at the frame's time, between its poses of the steps around it; rays, screen points
+  // and code read its simulated pose.
+  bool interpolate() const { return interpolate_; }
+  void interpolate(bool value) {
+    interpolate_ = value;
+    if (isActiveAndEnabled()) drawnBetweenSteps_.Set(&node(), value);
+  }
+
+  void OnEnable() override {
+    LiveComponents<Camera>::Add(this);
+    drawnBetweenSteps_.Set(&node(), interpolate_);
+  }
+  void OnDisable() override {
+    LiveComponents<Camera>::Remove(this);
+    drawnBetweenSteps_.Set(nullptr, false);
+  }
 
   static void Fields(FieldSchema<Camera>& s) {
     s.Field("fieldOfView", &Camera::fieldOfView_)
@@ -61,7 +77,8 @@ class Camera : public Component {
         .Field("backgroundColor", &Camera::backgroundColor_)
         .Field("main", &Camera::main_)
         .Field("depth", &Camera::depth_)
-        .Field("cullingMask", &Camera::cullingMask_);
+        .Field("cullingMask", &Camera::cullingMask_)
+        .Field("interpolate", &Camera::interpolate_);
   }
 
  private:
@@ -72,6 +89,8 @@ class Camera : public Component {
   bool main_ = false;
   float depth_ = 0.0f;
   LayerMask cullingMask_ = LayerMask::All();
+  bool interpolate_ = true;
+  InterpolatedNode drawnBetweenSteps_;
 };
 
 }  // namespace engine
