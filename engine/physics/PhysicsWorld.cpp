@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -630,8 +630,7 @@ void PhysicsWorld::Impl::ConnectJoint(Joint& j) {
   }
   // Frames are kept in Bullet's body frames, which may sit off the nodes.
   frameA = a->state_->offset.inverse() * frameA;
-  const btTransform frameB =
-      b->state_->offset.inverse() * ToBt(j.restPositionInConnected_, j.restRotationInConnected_);
+  const btTransform frameB = b->state_->offset.inverse() * ToBt(j.restPositionInConnected_, j.restRotationInConnected_);
   auto owned = std::make_unique<JointState>();
   owned->joint = &j;
   owned->a = a;

@@ -52,7 +52,7 @@ TEST_F(InterpolationTest, BodiesAndTheCharacterAreDrawnAtTheFrameTimeAndReadAsSi
     EXPECT_EQ(smooth.node().position().y, plain.node().position().y);
     EXPECT_EQ(Drawn(plain.node()).y, plain.node().position().y);
     const float drawn = Drawn(smooth.node()).y;
-    EXPECT_LE(drawn, lastSmooth) << frame;  // falling, drawn no higher than the frame before
+    EXPECT_LE(drawn, lastSmooth) << frame;                          // falling, drawn no higher than the frame before
     EXPECT_GE(drawn, smooth.node().position().y - 1e-4f) << frame;  // not past the latest step
     smoothMoves += drawn != lastSmooth;
     simulatedMoves += smooth.node().position().y != simulatedBefore;

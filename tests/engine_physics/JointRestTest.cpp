@@ -63,8 +63,10 @@ TEST_F(JointRestTest, TogglesOnEitherBodyKeepTheRestPoseAndLimits) {
   };
   const Case cases[] = {
       {"a collider on the door", [](JointRestTest& t, bool on) { t.handle_->enabled(on); }},
-      {"the door's own box", [](JointRestTest& t, bool on) { t.door_->GetComponent<engine::BoxCollider>()->enabled(on); }},
-      {"a collider on the frame", [](JointRestTest& t, bool on) { t.frame_->GetComponent<engine::BoxCollider>()->enabled(on); }},
+      {"the door's own box",
+       [](JointRestTest& t, bool on) { t.door_->GetComponent<engine::BoxCollider>()->enabled(on); }},
+      {"a collider on the frame",
+       [](JointRestTest& t, bool on) { t.frame_->GetComponent<engine::BoxCollider>()->enabled(on); }},
       {"the door's body", [](JointRestTest& t, bool on) { t.body_->enabled(on); }},
   };
   for (const Case& c : cases) {

@@ -28,7 +28,9 @@ class Slider : public engine::Component {
   float turnInUpdate = 0;
   void OnEnable() override { drawn_.Set(&node(), interpolate); }
   void OnDisable() override { drawn_.Set(nullptr, false); }
-  void FixedUpdate() override { node().position(node().position() + Vec3(kSpeed * engine::Time::fixedDeltaTime(), 0, 0)); }
+  void FixedUpdate() override {
+    node().position(node().position() + Vec3(kSpeed * engine::Time::fixedDeltaTime(), 0, 0));
+  }
   void Update() override {
     node().position(node().position() + jumpInUpdate);
     node().rotation(Quat::AngleAxis(turnInUpdate, Vec3::up()) * node().rotation());
