@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/MotionInterpolation.h"
 #include "engine/math/Quat.h"
@@ -47,6 +47,10 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 // its own thickness, so small fast bodies (coins, ragdoll bones) cannot pass through
 // floors and walls.
 enum class CollisionDetectionMode { Discrete, Continuous };
+constexpr auto EnumNamesOf(CollisionDetectionMode) {
+  return EnumNames<CollisionDetectionMode>(
+      {{"Discrete", CollisionDetectionMode::Discrete}, {"Continuous", CollisionDetectionMode::Continuous}});
+}
 
 class RigidBody : public Component {
  public:
@@ -104,7 +108,7 @@ class RigidBody : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Fields(FieldSchema<RigidBody>& s);
+  static void Properties(PropertyDeclaration<RigidBody>& s);
 
  private:
   friend class PhysicsWorld;
