@@ -197,15 +197,18 @@ TEST_F(WindowRender, FogAndSecondCameraDepthOrder) {
   ExpectColor(ReadPng(path).At(kWidth / 2, kHeight / 2), 1, 1, 0, "overlay camera's background");
 }
 
-// Slides its node along x in the physics steps, drawn between them.
+// Slides its node along x in the physics steps, asking for it to be drawn between
+// them or leaving that to the node's other components.
 class StepSlider : public Component {
  public:
   static constexpr float kSpeed = 6.0f;
-  void OnEnable() override { drawn_.Set(&node(), true); }
+  explicit StepSlider(bool interpolated) : interpolated_(interpolated) {}
+  void OnEnable() override { drawn_.Set(&node(), interpolated_); }
   void OnDisable() override { drawn_.Set(nullptr, false); }
   void FixedUpdate() override { node().position(node().position() + Vec3(kSpeed * Time::fixedDeltaTime(), 0, 0)); }
 
  private:
+  const bool interpolated_;
   InterpolatedNode drawn_;
 };
 
@@ -220,7 +223,7 @@ TEST_F(WindowRender, WhatMovesInThePhysicsStepsMovesOnEveryFrame) {
   ]})");
   world_->engine().Boot("Slide");
   SceneObject& cube = *world_->engine().FindObject("Cube");
-  cube.AddComponent<StepSlider>();
+  cube.AddComponent<StepSlider>(true);
   Frame();
   // The cube's left edge on the middle row, in pixels.
   auto leftEdge = [&]() {
@@ -241,8 +244,9 @@ TEST_F(WindowRender, WhatMovesInThePhysicsStepsMovesOnEveryFrame) {
     last = edge;
   }
 
-  // A camera that follows the cube in the same steps keeps it still on screen.
-  world_->engine().FindObject("Camera")->AddComponent<StepSlider>();
+  // A camera that follows the cube in the same steps keeps it still on screen (the
+  // camera's own interpolate setting draws it between the steps).
+  world_->engine().FindObject("Camera")->AddComponent<StepSlider>(false);
   leftEdge();
   last = leftEdge();
   for (int frame = 0; frame < 12; ++frame) {
