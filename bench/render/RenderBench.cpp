@@ -1,16 +1,19 @@
-// The cost of drawing a small placeholder level (ground, twenty blocks, a capsule,
-// a rope, a steam effect, a camera and a sun): headless, where only the particles
-// simulate, and in a real window (software GL under Xvfb is fine). Reports the
-// frame time, draw calls and heap allocations per steady frame.
+// The cost of drawing a small placeholder level (ground, twenty blocks, a capsule
+// walking in the physics steps, a rope, a steam effect, a camera and a sun): headless,
+// where only the particles simulate, and in a real window (software GL under Xvfb is
+// fine). Reports the frame time, draw calls and heap allocations per steady frame.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -33,6 +36,21 @@ std::shared_ptr<Material> Colored(Color c) {
   m->color(c);
   return m;
 }
+
+// Walks the player round a circle in the physics steps, drawn between them as the
+// game's own movement is.
+class CircleWalk : public Component {
+ public:
+  void OnEnable() override { drawn_.Set(&node(), true); }
+  void OnDisable() override { drawn_.Set(nullptr, false); }
+  void FixedUpdate() override {
+    const float t = Time::fixedTime();
+    node().position({std::cos(t) * 3, 1, std::sin(t) * 3 - 8});
+  }
+
+ private:
+  InterpolatedNode drawn_;
+};
 
 void BuildLevel(Engine& e) {
   SceneObject& cam = e.CreateObject("Camera");
@@ -63,6 +81,7 @@ void BuildLevel(Engine& e) {
   auto& pr = player.AddComponent<MeshRenderer>();
   pr.mesh(Mesh::Primitive("capsule"));
   pr.sharedMaterial(Colored({0.9f, 0.2f, 0.2f}));
+  player.AddComponent<CircleWalk>();
 
   auto& rope = e.CreateObject("Rope").AddComponent<LineRenderer>();
   rope.SetPositions({{0, 1.5f, -8}, {2, 4, -2}, {4, 6, 4}});

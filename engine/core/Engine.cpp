@@ -53,6 +53,7 @@ void Engine::Frame(float realDeltaSeconds) {
   clock_.Advance(realDeltaSeconds);
 
   RunPendingStarts();
+  for (auto& m : modules_) m->BeforePhysicsSteps();
   while (clock_.physicsTime + 1e-9 < clock_.gameTime && clock_.fixedDeltaTime > 0.0f) {
     clock_.physicsTime += clock_.fixedDeltaTime;
     clock_.inPhysicsStep = true;
@@ -65,6 +66,7 @@ void Engine::Frame(float realDeltaSeconds) {
     routines_.ResumePhysicsPass();
     clock_.inPhysicsStep = false;
   }
+  for (auto& m : modules_) m->AfterPhysicsSteps();
 
   for (auto& m : modules_) m->SampleInput();
   RunPendingStarts();

@@ -6,6 +6,7 @@
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/math/Color.h"
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Mat4.h"
@@ -51,8 +52,23 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   ScreenRay ScreenPointToRay(const Vec3& screen) const;
 
-  void OnEnable() override { LiveComponents<Camera>::Add(this); }
-  void OnDisable() override { LiveComponents<Camera>::Remove(this); }
+  // A camera that follows something in the physics steps is drawn from where it is
+  // at the frame's time, between its poses of the steps around it; rays, screen points
+  // and code read its simulated pose.
+  bool interpolate() const { return interpolate_; }
+  void interpolate(bool value) {
+    interpolate_ = value;
+    if (isActiveAndEnabled()) drawnBetweenSteps_.Set(&node(), value);
+  }
+
+  void OnEnable() override {
+    LiveComponents<Camera>::Add(this);
+    drawnBetweenSteps_.Set(&node(), interpolate_);
+  }
+  void OnDisable() override {
+    LiveComponents<Camera>::Remove(this);
+    drawnBetweenSteps_.Set(nullptr, false);
+  }
 
   static void Properties(PropertyDeclaration<Camera>& s) {
     s.Add("fieldOfView", &Camera::fieldOfView_)
@@ -61,7 +77,8 @@ class Camera : public Component {
         .Add("backgroundColor", &Camera::backgroundColor_)
         .Add("main", &Camera::main_)
         .Add("depth", &Camera::depth_)
-        .Add("cullingMask", &Camera::cullingMask_);
+        .Add("cullingMask", &Camera::cullingMask_)
+        .Add("interpolate", &Camera::interpolate_);
   }
 
  private:
@@ -72,6 +89,8 @@ class Camera : public Component {
   bool main_ = false;
   float depth_ = 0.0f;
   LayerMask cullingMask_ = LayerMask::All();
+  bool interpolate_ = true;
+  InterpolatedNode drawnBetweenSteps_;
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Window.h"
 
@@ -37,7 +39,14 @@ void RenderModule::Render() {
   const int supersize = pendingPath_.empty() ? 0 : pendingSupersize_;
   if (gl_->BeginFrame(window_->width(), window_->height(), supersize)) capturePath_ = pendingPath_;
   pendingPath_.clear();
-  gl_->DrawScene();
+  // Nodes that move in the physics steps are drawn where they are at this frame's time.
+  MotionInterpolation* motion = nullptr;
+  if (Engine::HasCurrent()) {
+    Engine& engine = Engine::Current();
+    motion = engine.GetModule<MotionInterpolation>();
+    if (motion) motion->Prepare(engine.clock());
+  }
+  gl_->DrawScene(motion);
   stats_ = {gl_->drawCalls, gl_->triangles};
 }
 
