@@ -61,7 +61,8 @@ class CharacterController : public Collider {
         .Add("skinWidth", &CharacterController::skinWidth_)
         .Add("minMoveDistance", &CharacterController::minMoveDistance_)
         .Add("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
-        .Add("center", &CharacterController::center_);
+        .Add("center", &CharacterController::center_)
+        .Add("interpolate", &CharacterController::interpolate_);
   }
 
  private:
