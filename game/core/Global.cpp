@@ -1,5 +1,9 @@
 #include "game/core/Global.h"
 
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeName.h"
 #include "game/core/AnalyticsController.h"
 #include "game/core/GameMain.h"
 
@@ -13,9 +17,19 @@ Global& Global::GetInstance() {
 }
 
 void Global::Awake() {
-  sceneObject().DontDestroyOnLoad();
   gameMain_ = GetComponentInChildren<GameMain>(true);
   analytics_ = GetComponentInChildren<AnalyticsController>(true);
+  // A second root (a scene or template holding "Global" again) is a content mistake:
+  // said once, and it does not join the one that survives loads; it goes with its scene.
+  std::vector<Global*> roots;
+  engine::Engine::Current().FindObjectsOfType(roots);
+  for (Global* other : roots) {
+    if (other != this) {
+      engine::Log::Error("There are two instances of " + engine::TypeName<Global>() + "!");
+      return;
+    }
+  }
+  sceneObject().DontDestroyOnLoad();
 }
 
 GameMain& Global::gameMain() const { return *gameMain_; }
