@@ -40,6 +40,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine:
     return engine::PointerState{input->GetMouseButtonDown(0), input->GetMouseButtonUp(0), input->GetMouseButton(0),
                                 {p.x, p.y}};
   });
+  // F1 opens the inspector over whatever is on screen.
+  ui_->inspector(std::make_unique<engine::Inspector>(content.registry()), [input] { return input->GetKeyDown("f1"); });
   input_->AddTargetResolver(engine::FindElementScreenCenter);
   input_->AddTargetResolver(SceneObjectOnScreen);
 }

@@ -14,9 +14,9 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/StateProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Probe.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
@@ -83,7 +83,9 @@ class FrameClock {
   std::chrono::steady_clock::time_point last_;
 };
 
-void WriteProbe(engine::Engine& engine) { engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine)}}); }
+void WriteProbe(engine::Engine& engine, const engine::ComponentRegistry& registry) {
+  engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine, registry)}});
+}
 
 }  // namespace
 
@@ -152,17 +154,10 @@ int RunGame(const Options& options) {
     }
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
-        case engine::ScriptActionKind::Probe:
-          WriteProbe(engine);
-          break;
-        case engine::ScriptActionKind::Screenshot:
-          modules.render().RequestCapture(c.argument, 1);
-          break;
-        case engine::ScriptActionKind::Quit:
-          quit = true;
-          break;
-        default:
-          break;
+        case engine::ScriptActionKind::Probe: WriteProbe(engine, registry); break;
+        case engine::ScriptActionKind::Screenshot: modules.render().RequestCapture(c.argument, 1); break;
+        case engine::ScriptActionKind::Quit: quit = true; break;
+        default: break;
       }
     });
     engine.Boot(options.scene);
@@ -186,7 +181,7 @@ int RunGame(const Options& options) {
       engine.Frame(static_cast<float>(dt));
       if (window) modules.render().Present();
       if (options.probeEvery && engine.clock().realTime + 1e-9 >= nextProbe) {
-        WriteProbe(engine);
+        WriteProbe(engine, registry);
         nextProbe += *options.probeEvery;
       }
     }

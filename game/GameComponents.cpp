@@ -5,15 +5,13 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
-
-// Each engine module and game subsystem lists its own components in one function.
-void RegisterCoreComponents(engine::ComponentRegistry& registry);
-void RegisterTimerComponents(engine::ComponentRegistry& registry);
-void RegisterPlayerComponents(engine::ComponentRegistry& registry);
-void RegisterPresentationComponents(engine::ComponentRegistry& registry);
-void RegisterDevtoolsComponents(engine::ComponentRegistry& registry);
-void RegisterGameUiComponents(engine::ComponentRegistry& registry);
-void RegisterPlayerAccessoryComponents(engine::ComponentRegistry& registry);
+#include "game/core/CoreComponents.h"
+#include "game/devtools/DevtoolsComponents.h"
+#include "game/player/PlayerAccessoryComponents.h"
+#include "game/player/PlayerComponents.h"
+#include "game/presentation/PresentationComponents.h"
+#include "game/timers/TimerComponents.h"
+#include "game/ui/GameUiComponents.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterPhysicsComponents(registry);

@@ -5,6 +5,6 @@
 
 namespace engine {
 
-void RegisterAnimationComponents(ComponentRegistry& registry) { registry.Register<Animator>("Animator"); }
+void RegisterAnimationComponents(ComponentRegistry& registry) { registry.Register<Animator>(); }
 
 }  // namespace engine

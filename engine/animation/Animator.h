@@ -10,6 +10,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/content/Asset.h"
+#include "engine/content/EnumNames.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -19,16 +20,18 @@ enum class AnimatorUpdateMode {
   AnimatePhysics,  // each physics step
   UnscaledTime,    // each frame, real time
 };
+constexpr auto EnumNamesOf(AnimatorUpdateMode) {
+  return engine::EnumNames<AnimatorUpdateMode>({{"Normal", AnimatorUpdateMode::Normal},
+                                                {"AnimatePhysics", AnimatorUpdateMode::AnimatePhysics},
+                                                {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
+}
 
 class Animator : public Component {
  public:
-  static void Fields(FieldSchema<Animator>& s) {
-    s.Field("controller", &Animator::controller_)
-        .Field("speed", &Animator::speed_)
-        .Enum("updateMode", &Animator::updateMode_,
-              {{"Normal", AnimatorUpdateMode::Normal},
-               {"AnimatePhysics", AnimatorUpdateMode::AnimatePhysics},
-               {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
+  static void Properties(PropertyDeclaration<Animator>& s) {
+    s.Add("controller", &Animator::controller_)
+        .Add("speed", &Animator::speed_)
+        .Add("updateMode", &Animator::updateMode_);
   }
 
   void Awake() override;

@@ -35,13 +35,9 @@ bool ModeFits(AnimatorConditionMode mode, AnimatorParameterType type) {
 
 }  // namespace
 
-void AnimatorController::Parameter::Fields(FieldSchema<Parameter>& s) {
-  s.Field("name", &Parameter::name)
-      .Enum("type", &Parameter::type,
-            {{"Float", AnimatorParameterType::Float},
-             {"Int", AnimatorParameterType::Int},
-             {"Bool", AnimatorParameterType::Bool},
-             {"Trigger", AnimatorParameterType::Trigger}})
+void AnimatorController::Parameter::Properties(PropertyDeclaration<Parameter>& s) {
+  s.Add("name", &Parameter::name)
+      .Add("type", &Parameter::type)
       .Custom("default", [](Parameter& p, const Json& j, ReadContext& ctx) {
         if (j.is_boolean()) {
           p.defaultBool = j.get<bool>();
@@ -56,39 +52,28 @@ void AnimatorController::Parameter::Fields(FieldSchema<Parameter>& s) {
       });
 }
 
-void AnimatorController::State::Fields(FieldSchema<State>& s) {
-  s.Field("name", &State::name)
-      .Field("length", &State::length)
-      .Field("loop", &State::loop)
-      .Field("speed", &State::speed);
+void AnimatorController::State::Properties(PropertyDeclaration<State>& s) {
+  s.Add("name", &State::name).Add("length", &State::length).Add("loop", &State::loop).Add("speed", &State::speed);
 }
 
-void AnimatorController::Condition::Fields(FieldSchema<Condition>& s) {
-  s.Field("parameter", &Condition::parameter)
-      .Enum("mode", &Condition::mode,
-            {{"If", AnimatorConditionMode::If},
-             {"IfNot", AnimatorConditionMode::IfNot},
-             {"Greater", AnimatorConditionMode::Greater},
-             {"Less", AnimatorConditionMode::Less},
-             {"Equals", AnimatorConditionMode::Equals},
-             {"NotEqual", AnimatorConditionMode::NotEqual}})
-      .Field("threshold", &Condition::threshold);
+void AnimatorController::Condition::Properties(PropertyDeclaration<Condition>& s) {
+  s.Add("parameter", &Condition::parameter).Add("mode", &Condition::mode).Add("threshold", &Condition::threshold);
 }
 
-void AnimatorController::Transition::Fields(FieldSchema<Transition>& s) {
-  s.Field("from", &Transition::from)
-      .Field("to", &Transition::to)
-      .Field("conditions", &Transition::conditions)
-      .Field("hasExitTime", &Transition::hasExitTime)
-      .Field("exitTime", &Transition::exitTime)
-      .Field("canTransitionToSelf", &Transition::canTransitionToSelf);
+void AnimatorController::Transition::Properties(PropertyDeclaration<Transition>& s) {
+  s.Add("from", &Transition::from)
+      .Add("to", &Transition::to)
+      .Add("conditions", &Transition::conditions)
+      .Add("hasExitTime", &Transition::hasExitTime)
+      .Add("exitTime", &Transition::exitTime)
+      .Add("canTransitionToSelf", &Transition::canTransitionToSelf);
 }
 
-void AnimatorController::Fields(FieldSchema<AnimatorController>& s) {
-  s.Field("parameters", &AnimatorController::parameters)
-      .Field("states", &AnimatorController::states)
-      .Field("transitions", &AnimatorController::transitions)
-      .Field("defaultState", &AnimatorController::defaultState);
+void AnimatorController::Properties(PropertyDeclaration<AnimatorController>& s) {
+  s.Add("parameters", &AnimatorController::parameters)
+      .Add("states", &AnimatorController::states)
+      .Add("transitions", &AnimatorController::transitions)
+      .Add("defaultState", &AnimatorController::defaultState);
 }
 
 int AnimatorController::FindState(std::string_view name) const {

@@ -7,15 +7,29 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 
 namespace engine {
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+constexpr auto EnumNamesOf(AnimatorParameterType) {
+  return engine::EnumNames<AnimatorParameterType>({{"Float", AnimatorParameterType::Float},
+                                                   {"Int", AnimatorParameterType::Int},
+                                                   {"Bool", AnimatorParameterType::Bool},
+                                                   {"Trigger", AnimatorParameterType::Trigger}});
+}
 
 // How a transition condition tests its parameter: If / IfNot for bools and
 // triggers, Greater / Less for numbers, Equals / NotEqual for ints.
 enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+constexpr auto EnumNamesOf(AnimatorConditionMode) {
+  return engine::EnumNames<AnimatorConditionMode>({{"If", AnimatorConditionMode::If},
+                                                   {"IfNot", AnimatorConditionMode::IfNot},
+                                                   {"Greater", AnimatorConditionMode::Greater},
+                                                   {"Less", AnimatorConditionMode::Less},
+                                                   {"Equals", AnimatorConditionMode::Equals},
+                                                   {"NotEqual", AnimatorConditionMode::NotEqual}});
+}
 
 class AnimatorController {
  public:
@@ -27,7 +41,7 @@ class AnimatorController {
     bool defaultBool = false;
     bool hasDefault = false;
     bool defaultIsBool = false;
-    static void Fields(FieldSchema<Parameter>& s);
+    static void Properties(PropertyDeclaration<Parameter>& s);
   };
 
   struct State {
@@ -36,7 +50,7 @@ class AnimatorController {
     float length = 1;
     bool loop = true;
     float speed = 1;
-    static void Fields(FieldSchema<State>& s);
+    static void Properties(PropertyDeclaration<State>& s);
   };
 
   struct Condition {
@@ -44,7 +58,7 @@ class AnimatorController {
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0;
     int parameterIndex = -1;  // resolved
-    static void Fields(FieldSchema<Condition>& s);
+    static void Properties(PropertyDeclaration<Condition>& s);
   };
 
   struct Transition {
@@ -60,7 +74,7 @@ class AnimatorController {
     bool canTransitionToSelf = false;
     int fromIndex = -1;  // resolved; -1 for "Any"
     int toIndex = -1;    // resolved
-    static void Fields(FieldSchema<Transition>& s);
+    static void Properties(PropertyDeclaration<Transition>& s);
   };
 
   static constexpr const char* kAnyState = "Any";
@@ -72,7 +86,7 @@ class AnimatorController {
   std::string defaultState;
   int defaultStateIndex = -1;  // resolved; -1 only when there are no states
 
-  static void Fields(FieldSchema<AnimatorController>& s);
+  static void Properties(PropertyDeclaration<AnimatorController>& s);
 
   // -1 when there is none of that name.
   int FindState(std::string_view name) const;
@@ -87,7 +101,7 @@ class AnimatorController {
 template <>
 struct FieldReader<AnimatorController> {
   static void Read(AnimatorController& out, const Json& j, ReadContext& ctx) {
-    SchemaOf<AnimatorController>().ReadObject(out, j, ctx);
+    PropertiesOf<AnimatorController>().ReadObject(&out, j, ctx);
     const std::string fault = out.Resolve();
     if (!fault.empty()) ctx.Fail(fault);
   }

@@ -1,40 +1,60 @@
 #pragma once
 // Maps the component type names used in content to the classes that implement
-// them, with each class's field schema.
+// them, with each class's property table. A class is registered under its own
+// name ("Camera" for engine::Camera).
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 
 namespace engine {
+
+// A class's name without its namespaces: "engine::Camera" is "Camera".
+std::string UnqualifiedName(const std::string& demangled);
 
 class ComponentRegistry {
  public:
   struct Entry {
     std::string name;
-    std::function<std::unique_ptr<Component>()> make;
-    std::function<void(Component&, const Json&, ReadContext&)> read;
+    std::unique_ptr<Component> (*make)();
+    const PropertyTable* properties;
+    // The component as the object its table is about.
+    void* (*object)(Component&);
+
+    const void* Object(const Component& c) const { return object(const_cast<Component&>(c)); }
+    // Reads the component's content fields through the table.
+    void read(Component& c, const Json& fields, ReadContext& ctx) const {
+      properties->ReadObject(object(c), fields, ctx, {"type"});
+    }
   };
 
   template <class T>
-  void Register(const std::string& name) {
-    entries_[name] = Entry{name, [] { return std::make_unique<T>(); },
-                           [](Component& c, const Json& fields, ReadContext& ctx) {
-                             SchemaOf<T>().ReadObject(static_cast<T&>(c), fields, ctx, {"type"});
-                           }};
+  void Register() {
+    const std::string name = UnqualifiedName(TypeName<T>());
+    const Entry& entry = entries_[name] =
+        Entry{name, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, &PropertiesOf<T>(),
+              [](Component& c) -> void* { return static_cast<T*>(&c); }};
+    byType_[std::type_index(typeid(T))] = &entry;
   }
   const Entry* Find(const std::string& name) const {
     auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;
   }
+  // The entry of the component's own class; null when it was never registered.
+  const Entry* Find(const Component& component) const {
+    auto it = byType_.find(std::type_index(typeid(component)));
+    return it == byType_.end() ? nullptr : it->second;
+  }
   size_t size() const { return entries_.size(); }
 
  private:
+  // Entries never move once made: byType_ points into this map.
   std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<std::type_index, const Entry*> byType_;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ class ContentLibrary : public ObjectFactory {
   ContentLibrary(std::filesystem::path root, const ComponentRegistry& registry);
 
   const std::filesystem::path& root() const { return root_; }
+  const ComponentRegistry& registry() const { return registry_; }
   // The parsed JSON of a file under the content root, read once.
   const Json& File(const std::string& relativePath);
   bool Exists(const std::string& relativePath) const;

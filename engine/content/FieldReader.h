@@ -1,6 +1,6 @@
 #pragma once
 // Reading typed values from JSON content. FieldReader<T>::Read(value, json, ctx)
-// is specialised per type; a struct with `static void Fields(FieldSchema<S>&)`
+// is specialised per type; a struct with `static void Properties(PropertyDeclaration<S>&)`
 // reads as a JSON object through its schema. Game types add their own
 // specialisation where they need a different shape.
 
@@ -48,12 +48,6 @@ const char* JsonTypeName(const Json& j);
 
 template <class T, class Enable = void>
 struct FieldReader;
-
-template <class C>
-class FieldSchema;
-
-template <class T>
-concept HasFieldSchema = requires(FieldSchema<T>& s) { T::Fields(s); };
 
 template <>
 struct FieldReader<bool> {

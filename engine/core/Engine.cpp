@@ -262,6 +262,12 @@ SceneObject* Engine::FindObject(const std::string& name) const {
   return nullptr;
 }
 
+void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const {
+  for (const auto& o : objects_) {
+    if (!o->destroyed() && &o->scene() == &scene && !o->node().parent()) out.push_back(o.get());
+  }
+}
+
 // OnDisable and OnDestroy of everything destroyed since the last call. What those
 // hooks destroy goes in a later round, so nothing misses its own OnDestroy. Nothing
 // is freed here: code still running with a destroyed object this frame stays safe.

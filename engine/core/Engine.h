@@ -99,6 +99,8 @@ class Engine {
     }
   }
   SceneObject* FindObject(const std::string& name) const;
+  // The live objects of a scene that have no parent, in creation order.
+  void GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const;
   // Every live component in creation order.
   const std::vector<Component*>& components() const { return components_; }
   size_t objectCount() const { return objects_.size(); }

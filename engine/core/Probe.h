@@ -1,13 +1,11 @@
 #pragma once
-// A snapshot of the game's state for the trace: components add named fields
-// through OnProbe, grouped under their class.
+// What a component adds by hand to the game's state snapshot (OnProbe), beside
+// the properties its table marks "probe" (engine/content/StateProbe.h).
 
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace engine {
-
-class Engine;
 
 class ProbeWriter {
  public:
@@ -21,9 +19,5 @@ class ProbeWriter {
  private:
   nlohmann::json& out_;
 };
-
-// The loaded and active scenes, plus every active component's fields under its
-// class name (the first component of a class wins).
-nlohmann::json CollectProbe(Engine& engine);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // A box-shaped collider: `size` is the full extent along the node's local axes.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -11,10 +11,8 @@ class BoxCollider : public Collider {
   const Vec3& size() const { return size_; }
   void size(const Vec3& value);
 
-  static void Fields(FieldSchema<BoxCollider>& s) {
-    s.Field("size", &BoxCollider::size_)
-        .Field("center", &BoxCollider::center_)
-        .Field("isTrigger", &BoxCollider::isTrigger_);
+  static void Properties(PropertyDeclaration<BoxCollider>& s) {
+    s.Add("size", &BoxCollider::size_).Add("center", &BoxCollider::center_).Add("isTrigger", &BoxCollider::isTrigger_);
   }
 
  private:

@@ -2,7 +2,7 @@
 // A capsule-shaped collider: `height` is the whole length, caps included, along the
 // local axis `direction` (0 = x, 1 = y, 2 = z).
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -16,12 +16,12 @@ class CapsuleCollider : public Collider {
   int direction() const { return direction_; }
   void direction(int value);
 
-  static void Fields(FieldSchema<CapsuleCollider>& s) {
-    s.Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
-        .Field("direction", &CapsuleCollider::direction_)
-        .Field("center", &CapsuleCollider::center_)
-        .Field("isTrigger", &CapsuleCollider::isTrigger_);
+  static void Properties(PropertyDeclaration<CapsuleCollider>& s) {
+    s.Add("radius", &CapsuleCollider::radius_)
+        .Add("height", &CapsuleCollider::height_)
+        .Add("direction", &CapsuleCollider::direction_)
+        .Add("center", &CapsuleCollider::center_)
+        .Add("isTrigger", &CapsuleCollider::isTrigger_);
   }
 
  private:

@@ -20,6 +20,8 @@ constexpr int kMaxHitsPerMove = 3 * CharacterController::kMaxSlideIterations;
 // A sweep that meets a surface at a grazing angle backs off at most this many skins.
 constexpr float kMinBackOffCosine = 0.1f;
 constexpr float kRecoveryExtra = 1e-4f;
+// Walking down slopes steeper than this (degrees) is not followed, whatever the limit.
+constexpr float kMaxFollowedSlope = 80.0f;
 
 enum class Phase { Up, Side, Down };
 
@@ -91,6 +93,8 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
   const Vec3 moveDirection = moveLength > 0 ? delta / moveLength : Vec3{};
   const Vec3 moveStart = c;
 
+  bool landed = false;  // the down phase met walkable ground
+
   auto slide = [&](Vec3 motion, Phase phase, bool report) {
     for (int iter = 0; iter < kMaxSlideIterations; ++iter) {
       const float dist = motion.magnitude();
@@ -146,7 +150,10 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
           break;
         }
         case Phase::Down:
-          if (walkable) return;  // landed
+          if (walkable) {
+            landed = true;
+            return;
+          }
           rest = Vec3::ProjectOnPlane(rest, h.normal);
           break;
       }
@@ -164,6 +171,24 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     const float stepRisen = std::max(0.0f, (c.y - before) - up);
     if (side.sqrMagnitude() > 0) slide(side, Phase::Side, true);
     if (down + stepRisen > 0) slide(Vec3(0, -(down + stepRisen), 0), Phase::Down, true);
+    if (step > 0 && up == 0 && !landed) {
+      // Walking over the top of a slope or off a low ledge: the ground drops away
+      // faster than the move goes down. Follow it down by a step, or by as much as the
+      // steepest walkable slope falls over this move, as long as there is walkable
+      // ground there; otherwise the capsule leaves the ground where it is. A move that
+      // goes up (a jump) is left to leave the ground.
+      const float steepest = std::tan(Mathf::Clamp(slopeLimit_, 0.0f, kMaxFollowedSlope) * Mathf::Deg2Rad);
+      const float stepDown = std::max(step, side.magnitude() * steepest);
+      const Vec3 beforeStepDown = c;
+      const CollisionFlags flagsBefore = flags;
+      const int hitsBefore = hits.count;
+      slide(Vec3(0, -stepDown, 0), Phase::Down, true);
+      if (!landed) {
+        c = beforeStepDown;
+        flags = flagsBefore;
+        hits.count = hitsBefore;
+      }
+    }
   }
 
   node().position(c - center_);

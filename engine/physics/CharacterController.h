@@ -1,12 +1,13 @@
 #pragma once
 // An upright capsule moved by code: Move(delta) sweeps it through the world, slides
-// it along what it meets, climbs steps up to `stepOffset` and reports each contact to
+// it along what it meets, climbs steps up to `stepOffset` (and, walking on, follows
+// the ground down as far, over ledges and slope tops) and reports each contact to
 // OnControllerColliderHit of the components on its object. It applies no gravity of
 // its own (the game does). It is itself a collider: triggers and queries see it, and
 // dynamic bodies bump off it. It never collides with colliders on its own object or
 // below it, nor with triggers.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionFlags.h"
 
@@ -36,7 +37,7 @@ class CharacterController : public Collider {
   // Steepest walkable slope in degrees; steeper faces are walls.
   float slopeLimit() const { return slopeLimit_; }
   void slopeLimit(float value) { slopeLimit_ = value; }
-  // Highest ledge the capsule climbs while moving sideways on the ground.
+  // Highest ledge the capsule climbs, or steps down, while moving sideways on the ground.
   float stepOffset() const { return stepOffset_; }
   void stepOffset(float value) { stepOffset_ = value; }
   // Gap kept between the capsule and what it touches.
@@ -52,15 +53,15 @@ class CharacterController : public Collider {
   // World centre of the capsule.
   Vec3 worldCenter() const;
 
-  static void Fields(FieldSchema<CharacterController>& s) {
-    s.Field("height", &CharacterController::height_)
-        .Field("radius", &CharacterController::radius_)
-        .Field("slopeLimit", &CharacterController::slopeLimit_)
-        .Field("stepOffset", &CharacterController::stepOffset_)
-        .Field("skinWidth", &CharacterController::skinWidth_)
-        .Field("minMoveDistance", &CharacterController::minMoveDistance_)
-        .Field("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
-        .Field("center", &CharacterController::center_);
+  static void Properties(PropertyDeclaration<CharacterController>& s) {
+    s.Add("height", &CharacterController::height_)
+        .Add("radius", &CharacterController::radius_)
+        .Add("slopeLimit", &CharacterController::slopeLimit_)
+        .Add("stepOffset", &CharacterController::stepOffset_)
+        .Add("skinWidth", &CharacterController::skinWidth_)
+        .Add("minMoveDistance", &CharacterController::minMoveDistance_)
+        .Add("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
+        .Add("center", &CharacterController::center_);
   }
 
  private:

@@ -3,7 +3,7 @@
 // anchor and axes are in this body's local space; the joint is made once both
 // bodies are in the world and goes away with either of them.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
@@ -24,6 +24,10 @@ class Joint : public Component {
     ConeTwist,  // swings inside a cone (swing1 about `swingAxis`, swing2 about the third axis) and twists about `axis`
     Point,      // a ball joint without limits
   };
+  friend constexpr auto EnumNamesOf(Kind) {
+    return engine::EnumNames<Kind>(
+        {{"Fixed", Kind::Fixed}, {"Hinge", Kind::Hinge}, {"ConeTwist", Kind::ConeTwist}, {"Point", Kind::Point}});
+  }
 
   Joint();
   ~Joint() override;
@@ -44,19 +48,18 @@ class Joint : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Fields(FieldSchema<Joint>& s) {
-    s.Enum("kind", &Joint::kind_,
-           {{"Fixed", Kind::Fixed}, {"Hinge", Kind::Hinge}, {"ConeTwist", Kind::ConeTwist}, {"Point", Kind::Point}})
-        .Field("connectedBody", &Joint::connectedBody_)
-        .Field("anchor", &Joint::anchor_)
-        .Field("axis", &Joint::axis_)
-        .Field("swingAxis", &Joint::swingAxis_)
-        .Field("lowAngle", &Joint::lowAngle_)
-        .Field("highAngle", &Joint::highAngle_)
-        .Field("swing1", &Joint::swing1_)
-        .Field("swing2", &Joint::swing2_)
-        .Field("twist", &Joint::twist_)
-        .Field("enableCollision", &Joint::enableCollision_);
+  static void Properties(PropertyDeclaration<Joint>& s) {
+    s.Add("kind", &Joint::kind_)
+        .Add("connectedBody", &Joint::connectedBody_)
+        .Add("anchor", &Joint::anchor_)
+        .Add("axis", &Joint::axis_)
+        .Add("swingAxis", &Joint::swingAxis_)
+        .Add("lowAngle", &Joint::lowAngle_)
+        .Add("highAngle", &Joint::highAngle_)
+        .Add("swing1", &Joint::swing1_)
+        .Add("swing2", &Joint::swing2_)
+        .Add("twist", &Joint::twist_)
+        .Add("enableCollision", &Joint::enableCollision_);
   }
 
   // Limits in degrees; set them before the joint connects.

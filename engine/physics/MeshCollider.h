@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -17,10 +17,10 @@ class MeshCollider : public Collider {
   // Replaces the mesh (and rebuilds the shape when in the world).
   void SetMesh(std::vector<Vec3> vertices, std::vector<int> triangles);
 
-  static void Fields(FieldSchema<MeshCollider>& s) {
-    s.Field("vertices", &MeshCollider::vertices_)
-        .Field("triangles", &MeshCollider::triangles_)
-        .Field("isTrigger", &MeshCollider::isTrigger_);
+  static void Properties(PropertyDeclaration<MeshCollider>& s) {
+    s.Add("vertices", &MeshCollider::vertices_)
+        .Add("triangles", &MeshCollider::triangles_)
+        .Add("isTrigger", &MeshCollider::isTrigger_);
   }
 
  private:

@@ -12,13 +12,13 @@
 namespace engine {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
-  registry.Register<BoxCollider>("BoxCollider");
-  registry.Register<SphereCollider>("SphereCollider");
-  registry.Register<CapsuleCollider>("CapsuleCollider");
-  registry.Register<MeshCollider>("MeshCollider");
-  registry.Register<RigidBody>("RigidBody");
-  registry.Register<Joint>("Joint");
-  registry.Register<CharacterController>("CharacterController");
+  registry.Register<BoxCollider>();
+  registry.Register<SphereCollider>();
+  registry.Register<CapsuleCollider>();
+  registry.Register<MeshCollider>();
+  registry.Register<RigidBody>();
+  registry.Register<Joint>();
+  registry.Register<CharacterController>();
 }
 
 }  // namespace engine

@@ -40,6 +40,28 @@ struct CapsuleQuery {
   }
 };
 
+// Bullet's sweeps stop within about a millimetre of a surface, and a shape that starts
+// that close is reported at fraction 0, just like one that starts inside. The public
+// casts therefore start a little behind the caller's start: a surface the shape only
+// touches is then hit (at distance 0), while one it really starts inside is still left
+// out.
+constexpr float kCastBackOff = 0.005f;
+
+// A capsule cast over `length` along the unit vector `dir`, started kCastBackOff early.
+struct CapsuleCastQuery {
+  CapsuleQuery capsule;
+  btTransform to;
+  float span;
+  CapsuleCastQuery(const Vec3& p0, const Vec3& p1, float radius, const Vec3& dir, float length)
+      : capsule(p0 - dir * kCastBackOff, p1 - dir * kCastBackOff, radius),
+        to(capsule.pose),
+        span(length + kCastBackOff) {
+    to.setOrigin(capsule.pose.getOrigin() + ToBt(dir * span));
+  }
+  // How far from the caller's start the shape travels to a hit at `fraction`.
+  float Distance(float fraction) const { return std::max(0.0f, fraction * span - kCastBackOff); }
+};
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
   const PhysicsWorld::Impl& impl;
   LayerMask mask;
@@ -102,9 +124,10 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   const Node* exclude;
   btVector3 direction;
   bool keepStartHits;
-  // Every hit into `all` when set; otherwise the nearest into `best`.
+  // Every hit into `all` when set (their distances by `cast`); otherwise the nearest
+  // into `best`.
   std::span<RaycastHit>* all = nullptr;
-  float length = 0;
+  const CapsuleCastQuery* cast = nullptr;
   int count = 0;
   PhysicsWorld::Impl::SweepHit best;
 
@@ -136,7 +159,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
       }
       if (static_cast<size_t>(count) < all->size()) {
         Fill((*all)[static_cast<size_t>(count++)], *leaf, FromBt(r.m_hitPointLocal), FromBt(n),
-             r.m_hitFraction * length);
+             cast->Distance(r.m_hitFraction));
       }
       return m_closestHitFraction;
     }
@@ -335,14 +358,13 @@ bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float rad
   const Vec3 dir = direction.normalized();
   const float length = QueryLength(maxDistance);
   if (dir == Vec3{} || length <= 0) return false;
-  CapsuleQuery capsule(point1, point2, radius);
-  btTransform to = capsule.pose;
-  to.setOrigin(capsule.pose.getOrigin() + ToBt(dir * length));
+  const CapsuleCastQuery cast(point1, point2, radius, dir, length);
   Impl::SweepHit h;
-  if (!impl_->Sweep(capsule.shape, capsule.pose, to, mask, impl_->HitsTriggers(triggers), nullptr, false, h)) {
+  if (!impl_->Sweep(cast.capsule.shape, cast.capsule.pose, cast.to, mask, impl_->HitsTriggers(triggers), nullptr, false,
+                    h)) {
     return false;
   }
-  if (hit) Fill(*hit, *h.leaf, h.point, h.normal, h.fraction * length);
+  if (hit) Fill(*hit, *h.leaf, h.point, h.normal, cast.Distance(h.fraction));
   return true;
 }
 
@@ -353,13 +375,11 @@ int PhysicsWorld::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float r
   const Vec3 dir = direction.normalized();
   const float length = QueryLength(maxDistance);
   if (dir == Vec3{} || length <= 0 || results.empty()) return 0;
-  CapsuleQuery capsule(point1, point2, radius);
-  btTransform to = capsule.pose;
-  to.setOrigin(capsule.pose.getOrigin() + ToBt(dir * length));
+  const CapsuleCastQuery cast(point1, point2, radius, dir, length);
   SweepCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), nullptr, ToBt(dir), false);
   collector.all = &results;
-  collector.length = length;
-  impl_->world.convexSweepTest(&capsule.shape, capsule.pose, to, collector);
+  collector.cast = &cast;
+  impl_->world.convexSweepTest(&cast.capsule.shape, cast.capsule.pose, cast.to, collector);
   return collector.count;
 }
 

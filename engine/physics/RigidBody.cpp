@@ -34,12 +34,12 @@ RigidBody::~RigidBody() {
   if (world_) world_->Unregister(*this);
 }
 
-void RigidBody::Fields(FieldSchema<RigidBody>& s) {
-  s.Field("mass", &RigidBody::mass_)
-      .Field("isKinematic", &RigidBody::isKinematic_)
-      .Field("useGravity", &RigidBody::useGravity_)
-      .Field("drag", &RigidBody::drag_)
-      .Field("angularDrag", &RigidBody::angularDrag_)
+void RigidBody::Properties(PropertyDeclaration<RigidBody>& s) {
+  s.Add("mass", &RigidBody::mass_)
+      .Add("isKinematic", &RigidBody::isKinematic_)
+      .Add("useGravity", &RigidBody::useGravity_)
+      .Add("drag", &RigidBody::drag_)
+      .Add("angularDrag", &RigidBody::angularDrag_)
       .Custom("freezeRotation",
               [](RigidBody& b, const Json& j, ReadContext& ctx) {
                 bool freeze = false;

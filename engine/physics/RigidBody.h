@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
@@ -91,7 +91,7 @@ class RigidBody : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  static void Fields(FieldSchema<RigidBody>& s);
+  static void Properties(PropertyDeclaration<RigidBody>& s);
 
  private:
   friend class PhysicsWorld;

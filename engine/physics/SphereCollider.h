@@ -1,7 +1,7 @@
 #pragma once
 // A sphere-shaped collider around `center`.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -11,10 +11,10 @@ class SphereCollider : public Collider {
   float radius() const { return radius_; }
   void radius(float value);
 
-  static void Fields(FieldSchema<SphereCollider>& s) {
-    s.Field("radius", &SphereCollider::radius_)
-        .Field("center", &SphereCollider::center_)
-        .Field("isTrigger", &SphereCollider::isTrigger_);
+  static void Properties(PropertyDeclaration<SphereCollider>& s) {
+    s.Add("radius", &SphereCollider::radius_)
+        .Add("center", &SphereCollider::center_)
+        .Add("isTrigger", &SphereCollider::isTrigger_);
   }
 
  private:

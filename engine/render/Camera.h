@@ -3,7 +3,7 @@
 // each clearing to its background colour; the main camera (the first enabled one
 // marked main) is the one game code aims rays through.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/math/Color.h"
@@ -54,14 +54,14 @@ class Camera : public Component {
   void OnEnable() override { LiveComponents<Camera>::Add(this); }
   void OnDisable() override { LiveComponents<Camera>::Remove(this); }
 
-  static void Fields(FieldSchema<Camera>& s) {
-    s.Field("fieldOfView", &Camera::fieldOfView_)
-        .Field("nearClipPlane", &Camera::nearClipPlane_)
-        .Field("farClipPlane", &Camera::farClipPlane_)
-        .Field("backgroundColor", &Camera::backgroundColor_)
-        .Field("main", &Camera::main_)
-        .Field("depth", &Camera::depth_)
-        .Field("cullingMask", &Camera::cullingMask_);
+  static void Properties(PropertyDeclaration<Camera>& s) {
+    s.Add("fieldOfView", &Camera::fieldOfView_)
+        .Add("nearClipPlane", &Camera::nearClipPlane_)
+        .Add("farClipPlane", &Camera::farClipPlane_)
+        .Add("backgroundColor", &Camera::backgroundColor_)
+        .Add("main", &Camera::main_)
+        .Add("depth", &Camera::depth_)
+        .Add("cullingMask", &Camera::cullingMask_);
   }
 
  private:

@@ -2,7 +2,7 @@
 // The scene's sun: a directional light shining along its node's forward axis.
 // The first enabled light lights the view; the ambient light comes from RenderSettings.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
 #include "engine/render/LiveComponents.h"
@@ -26,7 +26,9 @@ class Light : public Component {
   void OnEnable() override { LiveComponents<Light>::Add(this); }
   void OnDisable() override { LiveComponents<Light>::Remove(this); }
 
-  static void Fields(FieldSchema<Light>& s) { s.Field("color", &Light::color_).Field("intensity", &Light::intensity_); }
+  static void Properties(PropertyDeclaration<Light>& s) {
+    s.Add("color", &Light::color_).Add("intensity", &Light::intensity_);
+  }
 
  private:
   Color color_ = Color::white();

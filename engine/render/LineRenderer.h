@@ -40,15 +40,15 @@ class LineRenderer : public Renderer {
   void OnEnable() override { LiveComponents<LineRenderer>::Add(this); }
   void OnDisable() override { LiveComponents<LineRenderer>::Remove(this); }
 
-  static void Fields(FieldSchema<LineRenderer>& s) {
-    RendererFields(s);
-    s.Field("positions", &LineRenderer::positions_)
-        .Field("startWidth", &LineRenderer::startWidth_)
-        .Field("endWidth", &LineRenderer::endWidth_)
-        .Field("widthMultiplier", &LineRenderer::widthMultiplier_)
-        .Field("startColor", &LineRenderer::startColor_)
-        .Field("endColor", &LineRenderer::endColor_)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace_);
+  static void Properties(PropertyDeclaration<LineRenderer>& s) {
+    RendererProperties(s);
+    s.Add("positions", &LineRenderer::positions_)
+        .Add("startWidth", &LineRenderer::startWidth_)
+        .Add("endWidth", &LineRenderer::endWidth_)
+        .Add("widthMultiplier", &LineRenderer::widthMultiplier_)
+        .Add("startColor", &LineRenderer::startColor_)
+        .Add("endColor", &LineRenderer::endColor_)
+        .Add("useWorldSpace", &LineRenderer::useWorldSpace_);
   }
 
  private:

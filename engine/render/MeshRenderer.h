@@ -19,9 +19,9 @@ class MeshRenderer : public Renderer {
   void OnEnable() override { LiveComponents<MeshRenderer>::Add(this); }
   void OnDisable() override { LiveComponents<MeshRenderer>::Remove(this); }
 
-  static void Fields(FieldSchema<MeshRenderer>& s) {
-    RendererFields(s);
-    s.Field("mesh", &MeshRenderer::mesh_);
+  static void Properties(PropertyDeclaration<MeshRenderer>& s) {
+    RendererProperties(s);
+    s.Add("mesh", &MeshRenderer::mesh_);
   }
 
  private:

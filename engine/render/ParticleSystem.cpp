@@ -19,31 +19,26 @@ std::uint32_t NextSeed() {
 }
 }  // namespace
 
-void ParticleSystem::Fields(FieldSchema<ParticleSystem>& s) {
-  RendererFields(s);
-  s.Field("duration", &ParticleSystem::duration_)
-      .Field("loop", &ParticleSystem::loop_)
-      .Field("playOnAwake", &ParticleSystem::playOnAwake_)
-      .Field("emissionRate", &ParticleSystem::emissionRate_)
-      .Field("bursts", &ParticleSystem::bursts_)
-      .Field("startLifetime", &ParticleSystem::startLifetime_)
-      .Field("startSpeed", &ParticleSystem::startSpeed_)
-      .Field("startVelocity", &ParticleSystem::startVelocity_)
-      .Field("startSize", &ParticleSystem::startSize_)
-      .Field("endSize", &ParticleSystem::endSize_)
-      .Field("startColor", &ParticleSystem::startColor_)
-      .Field("endColor", &ParticleSystem::endColor_)
-      .Field("gravityModifier", &ParticleSystem::gravityModifier_)
-      .Field("maxParticles", &ParticleSystem::maxParticles_)
-      .Enum("shape", &ParticleSystem::shape_,
-            {{"Point", Shape::Point},
-             {"Sphere", Shape::Sphere},
-             {"Hemisphere", Shape::Hemisphere},
-             {"Cone", Shape::Cone}})
-      .Field("shapeAngle", &ParticleSystem::shapeAngle_)
-      .Field("shapeRadius", &ParticleSystem::shapeRadius_)
-      .Enum("stopAction", &ParticleSystem::stopAction_,
-            {{"None", StopAction::None}, {"Disable", StopAction::Disable}, {"Destroy", StopAction::Destroy}});
+void ParticleSystem::Properties(PropertyDeclaration<ParticleSystem>& s) {
+  RendererProperties(s);
+  s.Add("duration", &ParticleSystem::duration_)
+      .Add("loop", &ParticleSystem::loop_)
+      .Add("playOnAwake", &ParticleSystem::playOnAwake_)
+      .Add("emissionRate", &ParticleSystem::emissionRate_)
+      .Add("bursts", &ParticleSystem::bursts_)
+      .Add("startLifetime", &ParticleSystem::startLifetime_)
+      .Add("startSpeed", &ParticleSystem::startSpeed_)
+      .Add("startVelocity", &ParticleSystem::startVelocity_)
+      .Add("startSize", &ParticleSystem::startSize_)
+      .Add("endSize", &ParticleSystem::endSize_)
+      .Add("startColor", &ParticleSystem::startColor_)
+      .Add("endColor", &ParticleSystem::endColor_)
+      .Add("gravityModifier", &ParticleSystem::gravityModifier_)
+      .Add("maxParticles", &ParticleSystem::maxParticles_)
+      .Add("shape", &ParticleSystem::shape_)
+      .Add("shapeAngle", &ParticleSystem::shapeAngle_)
+      .Add("shapeRadius", &ParticleSystem::shapeRadius_)
+      .Add("stopAction", &ParticleSystem::stopAction_);
 }
 
 void ParticleSystem::Awake() {

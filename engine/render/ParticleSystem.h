@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/content/EnumNames.h"
 #include "engine/render/LiveComponents.h"
 #include "engine/render/Renderer.h"
 
@@ -16,8 +17,8 @@ namespace engine {
 struct ParticleBurst {
   float time = 0;  // seconds into the effect
   int count = 10;
-  static void Fields(FieldSchema<ParticleBurst>& s) {
-    s.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+  static void Properties(PropertyDeclaration<ParticleBurst>& s) {
+    s.Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
   }
 };
 
@@ -25,7 +26,15 @@ class ParticleSystem : public Renderer {
  public:
   static constexpr float kGravity = 9.81f;
   enum class Shape { Point, Sphere, Hemisphere, Cone };
+  friend constexpr auto EnumNamesOf(Shape) {
+    return engine::EnumNames<Shape>(
+        {{"Point", Shape::Point}, {"Sphere", Shape::Sphere}, {"Hemisphere", Shape::Hemisphere}, {"Cone", Shape::Cone}});
+  }
   enum class StopAction { None, Disable, Destroy };
+  friend constexpr auto EnumNamesOf(StopAction) {
+    return engine::EnumNames<StopAction>(
+        {{"None", StopAction::None}, {"Disable", StopAction::Disable}, {"Destroy", StopAction::Destroy}});
+  }
 
   struct Particle {
     Vec3 position;
@@ -79,7 +88,7 @@ class ParticleSystem : public Renderer {
   void OnDisable() override;
   void Update() override;
 
-  static void Fields(FieldSchema<ParticleSystem>& s);
+  static void Properties(PropertyDeclaration<ParticleSystem>& s);
 
  private:
   void Simulate(float dt);

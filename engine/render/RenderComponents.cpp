@@ -10,13 +10,13 @@
 namespace engine {
 
 void RegisterRenderComponents(ComponentRegistry& r) {
-  r.Register<Camera>("Camera");
-  r.Register<Light>("Light");
-  r.Register<MeshRenderer>("MeshRenderer");
-  r.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
-  r.Register<LineRenderer>("LineRenderer");
-  r.Register<ParticleSystem>("ParticleSystem");
-  r.Register<SceneRenderSettings>("SceneRenderSettings");
+  r.Register<Camera>();
+  r.Register<Light>();
+  r.Register<MeshRenderer>();
+  r.Register<SkinnedMeshRenderer>();
+  r.Register<LineRenderer>();
+  r.Register<ParticleSystem>();
+  r.Register<SceneRenderSettings>();
 }
 
 }  // namespace engine

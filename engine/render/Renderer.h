@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 
@@ -39,7 +39,7 @@ class Renderer : public Component {
 
 // The slot fields every renderer reads from content: "materials" (a list) or "material" (slot 0).
 template <class R>
-void RendererFields(FieldSchema<R>& s) {
+void RendererProperties(PropertyDeclaration<R>& s) {
   s.Custom("materials", [](R& r, const Json& j, ReadContext& ctx) {
      std::vector<std::shared_ptr<Material>> list;
      FieldReader<std::vector<std::shared_ptr<Material>>>::Read(list, j, ctx);

@@ -2,7 +2,7 @@
 // Puts a scene's ambient light and fog into RenderSettings when the scene comes up,
 // so content sets them beside the objects they light.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/render/RenderSettings.h"
 
@@ -18,12 +18,12 @@ class SceneRenderSettings : public Component {
     RenderSettings::fogEndDistance(fogEndDistance_);
   }
 
-  static void Fields(FieldSchema<SceneRenderSettings>& s) {
-    s.Field("ambientLight", &SceneRenderSettings::ambientLight_)
-        .Field("fog", &SceneRenderSettings::fog_)
-        .Field("fogColor", &SceneRenderSettings::fogColor_)
-        .Field("fogStartDistance", &SceneRenderSettings::fogStartDistance_)
-        .Field("fogEndDistance", &SceneRenderSettings::fogEndDistance_);
+  static void Properties(PropertyDeclaration<SceneRenderSettings>& s) {
+    s.Add("ambientLight", &SceneRenderSettings::ambientLight_)
+        .Add("fog", &SceneRenderSettings::fog_)
+        .Add("fogColor", &SceneRenderSettings::fogColor_)
+        .Add("fogStartDistance", &SceneRenderSettings::fogStartDistance_)
+        .Add("fogEndDistance", &SceneRenderSettings::fogEndDistance_);
   }
 
  private:

@@ -27,11 +27,11 @@ class SkinnedMeshRenderer : public Renderer {
   void OnEnable() override { LiveComponents<SkinnedMeshRenderer>::Add(this); }
   void OnDisable() override { LiveComponents<SkinnedMeshRenderer>::Remove(this); }
 
-  static void Fields(FieldSchema<SkinnedMeshRenderer>& s) {
-    RendererFields(s);
-    s.Field("mesh", &SkinnedMeshRenderer::mesh_)
-        .Field("bones", &SkinnedMeshRenderer::bones_)
-        .Field("rootBone", &SkinnedMeshRenderer::rootBone_);
+  static void Properties(PropertyDeclaration<SkinnedMeshRenderer>& s) {
+    RendererProperties(s);
+    s.Add("mesh", &SkinnedMeshRenderer::mesh_)
+        .Add("bones", &SkinnedMeshRenderer::bones_)
+        .Add("rootBone", &SkinnedMeshRenderer::rootBone_);
   }
 
  private:

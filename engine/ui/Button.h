@@ -4,7 +4,7 @@
 // interactable. Taps hit the topmost raycast-target graphic and bubble up from it
 // to the nearest enabled Button, so a panel over a button blocks it.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -12,7 +12,7 @@ namespace engine {
 
 class Button : public Component {
  public:
-  static void Fields(FieldSchema<Button>& s) { s.Field("interactable", &Button::interactable_); }
+  static void Properties(PropertyDeclaration<Button>& s) { s.Add("interactable", &Button::interactable_); }
 
   bool interactable() const { return interactable_; }
   void interactable(bool v) { interactable_ = v; }

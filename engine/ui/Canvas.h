@@ -3,7 +3,7 @@
 // over the whole screen, scaled from a reference resolution so one layout fits
 // phones and desktops alike. Higher sortingOrder draws on top and takes taps first.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
 #include "engine/ui/UiLayout.h"
@@ -15,17 +15,18 @@ class Canvas : public Component {
   // FitInside scales the whole reference area to fit the screen, whichever way the
   // screen is turned: one layout serves a portrait phone and a landscape window.
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, FitInside };
+  friend constexpr auto EnumNamesOf(ScaleMode) {
+    return engine::EnumNames<ScaleMode>({{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                                         {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
+                                         {"FitInside", ScaleMode::FitInside}});
+  }
 
-  static void Fields(FieldSchema<Canvas>& s) {
-    s.Enum(
-         "scaleMode", &Canvas::scaleMode_,
-         {{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
-          {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize},
-          {"FitInside", ScaleMode::FitInside}})
-        .Field("referenceResolution", &Canvas::referenceResolution_)
-        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
-        .Field("scaleFactor", &Canvas::scaleFactor_)
-        .Field("sortingOrder", &Canvas::sortingOrder_);
+  static void Properties(PropertyDeclaration<Canvas>& s) {
+    s.Add("scaleMode", &Canvas::scaleMode_)
+        .Add("referenceResolution", &Canvas::referenceResolution_)
+        .Add("matchWidthOrHeight", &Canvas::matchWidthOrHeight_)
+        .Add("scaleFactor", &Canvas::scaleFactor_)
+        .Add("sortingOrder", &Canvas::sortingOrder_);
   }
 
   ScaleMode scaleMode() const { return scaleMode_; }

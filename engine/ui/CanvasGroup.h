@@ -4,18 +4,18 @@
 // (but still block what is behind them); a group that does not block raycasts
 // lets taps reach whatever lies under its elements.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 
 namespace engine {
 
 class CanvasGroup : public Component {
  public:
-  static void Fields(FieldSchema<CanvasGroup>& s) {
-    s.Field("alpha", &CanvasGroup::alpha_)
-        .Field("interactable", &CanvasGroup::interactable_)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
+  static void Properties(PropertyDeclaration<CanvasGroup>& s) {
+    s.Add("alpha", &CanvasGroup::alpha_)
+        .Add("interactable", &CanvasGroup::interactable_)
+        .Add("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
+        .Add("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
   }
 
   float alpha() const { return alpha_; }

@@ -6,21 +6,14 @@
 
 namespace engine {
 
-void Image::Fields(FieldSchema<Image>& s) {
-  s.Field("color", &Image::color_)
-      .Field("raycastTarget", &Image::raycastTarget_)
-      .Field("sprite", &Image::sprite_)
-      .Enum("imageType", &Image::type_, {{"Simple", Type::Simple}, {"Filled", Type::Filled}})
-      .Enum("fillMethod", &Image::fillMethod_,
-            {{"Horizontal", FillMethod::Horizontal},
-             {"Vertical", FillMethod::Vertical},
-             {"Radial360", FillMethod::Radial360}})
-      .Enum("fillOrigin", &Image::fillOrigin_,
-            {{"Bottom", FillOrigin::Bottom},
-             {"Right", FillOrigin::Right},
-             {"Top", FillOrigin::Top},
-             {"Left", FillOrigin::Left}})
-      .Field("fillClockwise", &Image::fillClockwise_)
+void Image::Properties(PropertyDeclaration<Image>& s) {
+  s.Add("color", &Image::color_)
+      .Add("raycastTarget", &Image::raycastTarget_)
+      .Add("sprite", &Image::sprite_)
+      .Add("imageType", &Image::type_)
+      .Add("fillMethod", &Image::fillMethod_)
+      .Add("fillOrigin", &Image::fillOrigin_)
+      .Add("fillClockwise", &Image::fillClockwise_)
       .Custom("fillAmount", [](Image& image, const Json& j, ReadContext& ctx) {
         float v = 0;
         FieldReader<float>::Read(v, j, ctx);

@@ -3,7 +3,7 @@
 // by a fraction (a bar that grows horizontally or vertically, or a clock-like
 // sweep for countdown circles). The fill fraction is always kept within 0..1.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
@@ -13,12 +13,26 @@ class Image : public Graphic {
  public:
   // In content "imageType": "type" names the component itself there.
   enum class Type { Simple, Filled };
+  friend constexpr auto EnumNamesOf(Type) {
+    return engine::EnumNames<Type>({{"Simple", Type::Simple}, {"Filled", Type::Filled}});
+  }
   enum class FillMethod { Horizontal, Vertical, Radial360 };
+  friend constexpr auto EnumNamesOf(FillMethod) {
+    return engine::EnumNames<FillMethod>({{"Horizontal", FillMethod::Horizontal},
+                                          {"Vertical", FillMethod::Vertical},
+                                          {"Radial360", FillMethod::Radial360}});
+  }
   // Where the fill starts: Horizontal uses Left/Right, Vertical Bottom/Top, and
   // Radial360 any of the four edges' midpoints.
   enum class FillOrigin { Bottom, Right, Top, Left };
+  friend constexpr auto EnumNamesOf(FillOrigin) {
+    return engine::EnumNames<FillOrigin>({{"Bottom", FillOrigin::Bottom},
+                                          {"Right", FillOrigin::Right},
+                                          {"Top", FillOrigin::Top},
+                                          {"Left", FillOrigin::Left}});
+  }
 
-  static void Fields(FieldSchema<Image>& s);
+  static void Properties(PropertyDeclaration<Image>& s);
 
   const Sprite& sprite() const { return sprite_; }
   void sprite(Sprite v) { sprite_ = std::move(v); }

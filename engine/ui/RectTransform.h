@@ -4,7 +4,7 @@
 // screen rect follows from the parent chain up to the canvas, so code may move,
 // scale or re-anchor an element at any time (the tablet screen adjustments do).
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/math/Vec3.h"
 #include "engine/ui/UiLayout.h"
@@ -13,12 +13,12 @@ namespace engine {
 
 class RectTransform : public Component {
  public:
-  static void Fields(FieldSchema<RectTransform>& s) {
-    s.Field("anchorMin", &RectTransform::anchorMin_)
-        .Field("anchorMax", &RectTransform::anchorMax_)
-        .Field("pivot", &RectTransform::pivot_)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition_)
-        .Field("sizeDelta", &RectTransform::sizeDelta_);
+  static void Properties(PropertyDeclaration<RectTransform>& s) {
+    s.Add("anchorMin", &RectTransform::anchorMin_)
+        .Add("anchorMax", &RectTransform::anchorMax_)
+        .Add("pivot", &RectTransform::pivot_)
+        .Add("anchoredPosition", &RectTransform::anchoredPosition_)
+        .Add("sizeDelta", &RectTransform::sizeDelta_);
   }
 
   const Vec2& anchorMin() const { return anchorMin_; }

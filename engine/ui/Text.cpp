@@ -74,22 +74,16 @@ struct FontFieldReader {
 };
 }  // namespace
 
-void Text::Fields(FieldSchema<Text>& s) {
-  s.Field("text", &Text::text_)
+void Text::Properties(PropertyDeclaration<Text>& s) {
+  s.Add("text", &Text::text_)
       .Custom("font", [](Text& t, const Json& j, ReadContext& ctx) { FontFieldReader::Read(t.font_, j, ctx); })
-      .Field("fontSize", &Text::fontSize_)
-      .Field("color", &Text::color_)
-      .Enum("horizontalAlignment", &Text::horizontalAlignment_,
-            {{"Left", HorizontalAlignment::Left},
-             {"Center", HorizontalAlignment::Center},
-             {"Right", HorizontalAlignment::Right}})
-      .Enum("verticalAlignment", &Text::verticalAlignment_,
-            {{"Top", VerticalAlignment::Top},
-             {"Middle", VerticalAlignment::Middle},
-             {"Bottom", VerticalAlignment::Bottom}})
-      .Field("wrap", &Text::wrap_)
-      .Field("lineSpacing", &Text::lineSpacing_)
-      .Field("raycastTarget", &Text::raycastTarget_);
+      .Add("fontSize", &Text::fontSize_)
+      .Add("color", &Text::color_)
+      .Add("horizontalAlignment", &Text::horizontalAlignment_)
+      .Add("verticalAlignment", &Text::verticalAlignment_)
+      .Add("wrap", &Text::wrap_)
+      .Add("lineSpacing", &Text::lineSpacing_)
+      .Add("raycastTarget", &Text::raycastTarget_);
 }
 
 void Text::defaultFont(const std::string& file) { DefaultFontFile() = file; }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -18,9 +18,19 @@ class Font;
 class Text : public Graphic {
  public:
   enum class HorizontalAlignment { Left, Center, Right };
+  friend constexpr auto EnumNamesOf(HorizontalAlignment) {
+    return engine::EnumNames<HorizontalAlignment>({{"Left", HorizontalAlignment::Left},
+                                                   {"Center", HorizontalAlignment::Center},
+                                                   {"Right", HorizontalAlignment::Right}});
+  }
   enum class VerticalAlignment { Top, Middle, Bottom };
+  friend constexpr auto EnumNamesOf(VerticalAlignment) {
+    return engine::EnumNames<VerticalAlignment>({{"Top", VerticalAlignment::Top},
+                                                 {"Middle", VerticalAlignment::Middle},
+                                                 {"Bottom", VerticalAlignment::Bottom}});
+  }
 
-  static void Fields(FieldSchema<Text>& s);
+  static void Properties(PropertyDeclaration<Text>& s);
 
   const std::string& text() const { return text_; }
   void text(const std::string& value) {

@@ -12,7 +12,7 @@
 namespace engine {
 
 namespace {
-using Property = UIAnimatorController::Property;
+using AnimatedProperty = UIAnimatorController::Property;
 using Key = UIAnimatorController::Key;
 
 // The curve's value at time t: held before the first key and after the last.
@@ -134,12 +134,12 @@ void UIAnimator::Apply() {
     const int count = curve.keys.front().count;
     Node& n = target->node();
     switch (curve.property) {
-      case Property::Scale: {
+      case AnimatedProperty::Scale: {
         const Vec3 s = n.localScale();
         n.localScale(count == 1 ? Vec3{v[0], v[0], v[0]} : Vec3{v[0], v[1], count >= 3 ? v[2] : s.z});
         break;
       }
-      case Property::Position:
+      case AnimatedProperty::Position:
         if (auto* rt = target->GetComponent<RectTransform>()) {
           const Vec2 p = rt->anchoredPosition();
           rt->anchoredPosition({v[0], count >= 2 ? v[1] : p.y});
@@ -148,12 +148,12 @@ void UIAnimator::Apply() {
           n.localPosition({v[0], count >= 2 ? v[1] : p.y, p.z});
         }
         break;
-      case Property::Color:
+      case AnimatedProperty::Color:
         if (auto* g = target->GetComponent<Graphic>()) {
           g->color({v[0], v[1], v[2], count >= 4 ? v[3] : g->color().a});
         }
         break;
-      case Property::Alpha:
+      case AnimatedProperty::Alpha:
         if (auto* group = target->GetComponent<CanvasGroup>()) {
           group->alpha(v[0]);
         } else if (auto* g = target->GetComponent<Graphic>()) {

@@ -12,6 +12,7 @@
 
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/content/Asset.h"
+#include "engine/content/EnumNames.h"
 #include "engine/core/Component.h"
 #include "engine/ui/UIAnimatorController.h"
 
@@ -23,12 +24,14 @@ class UIAnimator : public Component {
     Normal,        // game time: stops while the game is paused
     UnscaledTime,  // real time
   };
+  friend constexpr auto EnumNamesOf(UpdateMode) {
+    return engine::EnumNames<UpdateMode>({{"Normal", UpdateMode::Normal}, {"UnscaledTime", UpdateMode::UnscaledTime}});
+  }
 
-  static void Fields(FieldSchema<UIAnimator>& s) {
-    s.Field("controller", &UIAnimator::controller_)
-        .Field("speed", &UIAnimator::speed_)
-        .Enum("updateMode", &UIAnimator::updateMode_,
-              {{"Normal", UpdateMode::Normal}, {"UnscaledTime", UpdateMode::UnscaledTime}});
+  static void Properties(PropertyDeclaration<UIAnimator>& s) {
+    s.Add("controller", &UIAnimator::controller_)
+        .Add("speed", &UIAnimator::speed_)
+        .Add("updateMode", &UIAnimator::updateMode_);
   }
 
   void Awake() override;

@@ -4,26 +4,20 @@
 
 namespace engine {
 
-void UIAnimatorController::Curve::Fields(FieldSchema<Curve>& s) {
-  s.Field("target", &Curve::target)
-      .Enum("property", &Curve::property,
-            {{"scale", Property::Scale},
-             {"position", Property::Position},
-             {"color", Property::Color},
-             {"alpha", Property::Alpha}})
-      .Field("keys", &Curve::keys);
+void UIAnimatorController::Curve::Properties(PropertyDeclaration<Curve>& s) {
+  s.Add("target", &Curve::target).Add("property", &Curve::property).Add("keys", &Curve::keys);
 }
 
-void UIAnimatorController::State::Fields(FieldSchema<State>& s) {
-  s.Field("name", &State::name)
-      .Field("length", &State::length)
-      .Field("loop", &State::loop)
-      .Field("speed", &State::speed)
-      .Field("curves", &State::curves);
+void UIAnimatorController::State::Properties(PropertyDeclaration<State>& s) {
+  s.Add("name", &State::name)
+      .Add("length", &State::length)
+      .Add("loop", &State::loop)
+      .Add("speed", &State::speed)
+      .Add("curves", &State::curves);
 }
 
-void UIAnimatorController::Fields(FieldSchema<UIAnimatorController>& s) {
-  s.Field("states", &UIAnimatorController::states).Field("defaultState", &UIAnimatorController::defaultState);
+void UIAnimatorController::Properties(PropertyDeclaration<UIAnimatorController>& s) {
+  s.Add("states", &UIAnimatorController::states).Add("defaultState", &UIAnimatorController::defaultState);
 }
 
 int UIAnimatorController::FindState(std::string_view name) const {

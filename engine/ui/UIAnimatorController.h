@@ -8,13 +8,19 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 
 namespace engine {
 
 class UIAnimatorController {
  public:
   enum class Property { Scale, Position, Color, Alpha };
+  friend constexpr auto EnumNamesOf(Property) {
+    return engine::EnumNames<Property>({{"scale", Property::Scale},
+                                        {"position", Property::Position},
+                                        {"color", Property::Color},
+                                        {"alpha", Property::Alpha}});
+  }
 
   // One keyframe: a time in seconds and one to four numbers. A single number
   // scales uniformly or sets alpha; [x, y] positions or scales; [r, g, b(, a)]
@@ -28,7 +34,7 @@ class UIAnimatorController {
     std::string target;  // path of names below the animator's object; "" is the object itself
     Property property = Property::Scale;
     std::vector<Key> keys;  // by time, as written
-    static void Fields(FieldSchema<Curve>& s);
+    static void Properties(PropertyDeclaration<Curve>& s);
   };
   struct State {
     std::string name;
@@ -37,14 +43,14 @@ class UIAnimatorController {
     bool loop = false;
     float speed = 1;
     std::vector<Curve> curves;
-    static void Fields(FieldSchema<State>& s);
+    static void Properties(PropertyDeclaration<State>& s);
   };
 
   std::vector<State> states;
   // Played whenever the animator is enabled; empty plays nothing until asked.
   std::string defaultState;
 
-  static void Fields(FieldSchema<UIAnimatorController>& s);
+  static void Properties(PropertyDeclaration<UIAnimatorController>& s);
   // -1 when there is none of that name.
   int FindState(std::string_view name) const;
   // Fills in lengths and checks names and keys; returns the first fault, or "".
@@ -59,7 +65,7 @@ struct FieldReader<UIAnimatorController::Key> {
 template <>
 struct FieldReader<UIAnimatorController> {
   static void Read(UIAnimatorController& out, const Json& j, ReadContext& ctx) {
-    SchemaOf<UIAnimatorController>().ReadObject(out, j, ctx);
+    PropertiesOf<UIAnimatorController>().ReadObject(&out, j, ctx);
     const std::string fault = out.Resolve();
     if (!fault.empty()) ctx.Fail(fault);
   }

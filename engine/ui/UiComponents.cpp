@@ -12,13 +12,13 @@
 namespace engine {
 
 void RegisterUiComponents(ComponentRegistry& registry) {
-  registry.Register<Canvas>("Canvas");
-  registry.Register<RectTransform>("RectTransform");
-  registry.Register<Image>("Image");
-  registry.Register<Text>("Text");
-  registry.Register<Button>("Button");
-  registry.Register<CanvasGroup>("CanvasGroup");
-  registry.Register<UIAnimator>("UIAnimator");
+  registry.Register<Canvas>();
+  registry.Register<RectTransform>();
+  registry.Register<Image>();
+  registry.Register<Text>();
+  registry.Register<Button>();
+  registry.Register<CanvasGroup>();
+  registry.Register<UIAnimator>();
 }
 
 }  // namespace engine

@@ -193,8 +193,14 @@ std::optional<Vec2> FindElementScreenCenter(const std::string& name) {
 
 // ---------------------------------------------------------------- the frame
 
+void UiModule::inspector(std::unique_ptr<Inspector> inspector, std::function<bool()> toggle) {
+  inspector_ = std::move(inspector);
+  inspectorToggle_ = std::move(toggle);
+}
+
 void UiModule::SampleInput() {
   EnsureStarted();
+  if (inspector_ && inspectorToggle_ && inspectorToggle_()) inspector_->Toggle();
   if (pointerSource_) {
     pointer_ = pointerSource_();
   } else {
@@ -243,6 +249,7 @@ void UiModule::RunGui() {
         Component* c = Engine::Current().components()[i];
         if (c->started() && !c->destroyed() && c->isActiveAndEnabled()) c->OnGui();
       }
+      if (inspector_) inspector_->Draw(Engine::Current());
     } catch (...) {
       gui_->EndFrame(nullptr);
       throw;

@@ -17,6 +17,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImGuiBackend.h"
+#include "engine/ui/Inspector.h"
 #include "engine/ui/PointerState.h"
 #include "engine/ui/UiLayout.h"
 
@@ -74,6 +75,12 @@ class UiModule : public EngineModule {
 
   ImGuiBackend& gui();
 
+  // The developer's inspector, drawn in the GUI pass after every OnGui; absent
+  // unless the app adds one. `toggle` is asked at every input step whether to
+  // open or close it (a key).
+  void inspector(std::unique_ptr<Inspector> inspector, std::function<bool()> toggle);
+  Inspector* inspector() const { return inspector_.get(); }
+
  private:
   struct Hit {
     Graphic* graphic;
@@ -90,6 +97,8 @@ class UiModule : public EngineModule {
   UiSettings settings_;
   bool started_ = false;
   std::unique_ptr<ImGuiBackend> gui_;
+  std::unique_ptr<Inspector> inspector_;
+  std::function<bool()> inspectorToggle_;
   std::function<PointerState()> pointerSource_;
   std::function<void(const DrawList2D&)> drawSink_;
   std::optional<PointerState> submitted_;

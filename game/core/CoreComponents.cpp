@@ -1,3 +1,5 @@
+#include "game/core/CoreComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/core/AnalyticsController.h"
 #include "game/core/Game.h"
@@ -5,8 +7,8 @@
 #include "game/core/Global.h"
 
 void RegisterCoreComponents(engine::ComponentRegistry& registry) {
-  registry.Register<Global>("Global");
-  registry.Register<GameMain>("GameMain");
-  registry.Register<AnalyticsController>("AnalyticsController");
-  registry.Register<Game>("Game");
+  registry.Register<Global>();
+  registry.Register<GameMain>();
+  registry.Register<AnalyticsController>();
+  registry.Register<Game>();
 }

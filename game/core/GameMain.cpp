@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Probe.h"
 #include "engine/core/TypeName.h"
 #include "game/core/Global.h"
 #include "game/core/User.h"
@@ -48,7 +47,8 @@ engine::Routine GameMain::Loader() {
 void GameMain::SubscribeSceneLoaded(Handler handler, engine::SubscriptionId& id) {
   UnsubscribeSceneLoaded(id);
   id = engine::Engine::Current().sceneLoaded.Subscribe(
-      *this, [this, handler](const engine::Scene& scene, engine::LoadSceneMode mode) { (this->*handler)(scene, mode); });
+      *this,
+      [this, handler](const engine::Scene& scene, engine::LoadSceneMode mode) { (this->*handler)(scene, mode); });
 }
 
 void GameMain::UnsubscribeSceneLoaded(engine::SubscriptionId& id) {
@@ -102,18 +102,4 @@ void GameMain::GoToTutorial() {
   engine::Engine& engine = engine::Engine::Current();
   lastScene_ = engine.activeScene().name();
   engine.LoadScene(sceneTutorialUI, engine::LoadSceneMode::Single);
-}
-
-void GameMain::OnProbe(engine::ProbeWriter& probe) const {
-  probe.Field("currentLevel", currentLevel_);
-  probe.Field("lastScene", lastScene_);
-  probe.Field("transitioning", transitioning_);
-  probe.Field("startPausedLevel", startPausedLevel());
-  probe.Field("currentGameState", currentGameState_ == GameState::Game ? "Game" : "MainMenu");
-  if (user_) {
-    probe.Field("user", nlohmann::json{{"currency", user_->currency},
-                                       {"level", user_->level},
-                                       {"playTime", user_->playTime},
-                                       {"currentSessionFirstRun", user_->currentSessionFirstRun}});
-  }
 }

@@ -6,13 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Engine.h"
-
-class User;
+#include "game/core/User.h"
 
 class GameMain : public engine::Component {
  public:
   enum class GameState { MainMenu = 0, Game = 1 };
+  friend constexpr auto EnumNamesOf(GameState) {
+    return engine::EnumNames<GameState>({{"MainMenu", GameState::MainMenu}, {"Game", GameState::Game}});
+  }
 
   static inline const std::string sceneLoader = "LoaderScene";
   static inline const std::string sceneLevel = "LevelScene";
@@ -50,8 +53,28 @@ class GameMain : public engine::Component {
   // True when the level was reached from a previous level or straight from start-up.
   bool startPausedLevel() const { return lastScene_ == sceneLevel || lastScene_ == sceneLoader; }
 
+  // Nothing of the flow comes from content; all of it shows in the state probe.
+  static void Properties(engine::PropertyDeclaration<GameMain>& p) {
+    p.Add<int>("currentLevel", &GameMain::currentLevel, &GameMain::currentLevel)
+        .RuntimeOnly()
+        .Probe()
+        .Add<std::string>("lastScene", &GameMain::lastScene, &GameMain::lastScene)
+        .RuntimeOnly()
+        .Probe()
+        .Add<bool>("transitioning", &GameMain::transitioning, &GameMain::transitioning)
+        .RuntimeOnly()
+        .Probe()
+        .Add<bool>("startPausedLevel", &GameMain::startPausedLevel)
+        .Probe()
+        .Add<GameState>("currentGameState", &GameMain::currentGameState, &GameMain::currentGameState)
+        .RuntimeOnly()
+        .Probe()
+        .Add("user", &GameMain::user_)
+        .RuntimeOnly()
+        .Probe();
+  }
+
   void Awake() override;
-  void OnProbe(engine::ProbeWriter& probe) const override;
 
  private:
   engine::Routine Loader();

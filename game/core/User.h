@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/PropertyTable.h"
+
 class User {
  public:
   int currency = kDefaultCurrency;
@@ -12,6 +14,14 @@ class User {
   float playTime = 0.0f;
   // True from start-up until the first level of this run starts; never saved.
   bool currentSessionFirstRun = false;
+
+  // What the state probe shows of a profile.
+  static void Properties(engine::PropertyDeclaration<User>& p) {
+    p.Add("currency", &User::currency)
+        .Add("level", &User::level)
+        .Add("playTime", &User::playTime)
+        .Add("currentSessionFirstRun", &User::currentSessionFirstRun);
+  }
 
   static constexpr int kDefaultCurrency = 500;
   static constexpr int kDefaultLevel = 1;

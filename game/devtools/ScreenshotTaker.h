@@ -8,7 +8,7 @@
 #include <locale>
 #include <string>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 
 class ScreenshotTaker : public engine::Component {
@@ -44,8 +44,8 @@ class ScreenshotTaker : public engine::Component {
   void Awake() override;
   void Update() override;
 
-  static void Fields(engine::FieldSchema<ScreenshotTaker>& s) {
-    s.Field("supersize", &ScreenshotTaker::supersize_).Field("path", &ScreenshotTaker::path_);
+  static void Properties(engine::PropertyDeclaration<ScreenshotTaker>& s) {
+    s.Add("supersize", &ScreenshotTaker::supersize_).Add("path", &ScreenshotTaker::path_);
   }
 
  private:

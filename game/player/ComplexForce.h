@@ -7,11 +7,11 @@
 class ComplexForce : public Force {
  public:
   template <class C>
-  static void ComplexForceFields(engine::FieldSchema<C>& s) {
-    ForceFields(s);
-    s.Field("attack", &ComplexForce::attack_).Field("sustain", &ComplexForce::sustain_);
+  static void ComplexForceProperties(engine::PropertyDeclaration<C>& s) {
+    ForceProperties(s);
+    s.Add("attack", &ComplexForce::attack_).Add("sustain", &ComplexForce::sustain_);
   }
-  static void Fields(engine::FieldSchema<ComplexForce>& s) { ComplexForceFields(s); }
+  static void Properties(engine::PropertyDeclaration<ComplexForce>& s) { ComplexForceProperties(s); }
 
   // Drops the magnitude to 0 at once; awake or asleep stays as it is.
   void Kill() { currentSpeed_ = 0; }

@@ -9,9 +9,9 @@
 
 class FakeHookForce : public ComplexForce {
  public:
-  static void Fields(engine::FieldSchema<FakeHookForce>& s) {
-    ComplexForceFields(s);
-    s.Field("body", &FakeHookForce::body_);
+  static void Properties(engine::PropertyDeclaration<FakeHookForce>& s) {
+    ComplexForceProperties(s);
+    s.Add("body", &FakeHookForce::body_);
   }
 
   // Pull before `multiplier`, in units per second per physics step.

@@ -2,7 +2,7 @@
 // A push that owners request with Apply and read back once per physics step as a
 // velocity; it falls asleep when the requests stop. Base of the player's forces.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vec3.h"
 
@@ -13,10 +13,10 @@ class Force {
 
   // Owners list these in their own schemas through their force's Fields.
   template <class C>
-  static void ForceFields(engine::FieldSchema<C>& s) {
-    s.Field("speed", &Force::speed_).Field("speedLimit", &Force::speedLimit_);
+  static void ForceProperties(engine::PropertyDeclaration<C>& s) {
+    s.Add("speed", &Force::speed_).Add("speedLimit", &Force::speedLimit_);
   }
-  static void Fields(engine::FieldSchema<Force>& s) { ForceFields(s); }
+  static void Properties(engine::PropertyDeclaration<Force>& s) { ForceProperties(s); }
 
   // Requests a push of `speed` along `direction` (added to the stored push when
   // `additive`), stored no longer than `speedLimit`. Wakes a sleeping force.

@@ -10,11 +10,11 @@
 
 class MagneticForce : public ComplexForce {
  public:
-  static void Fields(engine::FieldSchema<MagneticForce>& s) {
-    ComplexForceFields(s);
-    s.Field("body", &MagneticForce::body_)
-        .Field("orbitalForce", &MagneticForce::orbitalForce_)
-        .Field("orbitalCurve", &MagneticForce::orbitalCurve_);
+  static void Properties(engine::PropertyDeclaration<MagneticForce>& s) {
+    ComplexForceProperties(s);
+    s.Add("body", &MagneticForce::body_)
+        .Add("orbitalForce", &MagneticForce::orbitalForce_)
+        .Add("orbitalCurve", &MagneticForce::orbitalCurve_);
   }
 
   // Quarter turn, either way, that sets the swirl's side.

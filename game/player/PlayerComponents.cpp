@@ -4,6 +4,4 @@
 #include "game/player/PlayerMovementController.h"
 
 // The player's components, listed for the content loader.
-void RegisterPlayerComponents(engine::ComponentRegistry& registry) {
-  registry.Register<PlayerMovementController>("PlayerMovementController");
-}
+void RegisterPlayerComponents(engine::ComponentRegistry& registry) { registry.Register<PlayerMovementController>(); }

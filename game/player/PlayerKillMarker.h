@@ -2,15 +2,15 @@
 // Marks where the camera looks from during the player's kill sequence; it only
 // carries the node, set in the editor.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 
 class PlayerKillMarker : public engine::Component {
  public:
-  static void Fields(engine::FieldSchema<PlayerKillMarker>& s) {
-    s.Field("CameraKillMarker", &PlayerKillMarker::CameraKillMarker_);
+  static void Properties(engine::PropertyDeclaration<PlayerKillMarker>& s) {
+    s.Add("CameraKillMarker", &PlayerKillMarker::CameraKillMarker_);
   }
 
   const engine::Ref<engine::Node>& CameraKillMarker() const { return CameraKillMarker_; }

@@ -13,19 +13,19 @@
 
 using engine::Vec3;
 
-void PlayerMovementController::Fields(engine::FieldSchema<PlayerMovementController>& s) {
-  s.Field("gravityMultiplier", &PlayerMovementController::gravityMultiplier_)
-      .Field("hookSpeedMultiplier", &PlayerMovementController::hookSpeedMultiplier_)
-      .Field("walkForce", &PlayerMovementController::walkForce_)
-      .Field("hookForce", &PlayerMovementController::hookForce_)
-      .Field("HookTarget", &PlayerMovementController::HookTarget_)
-      .Field("HookSpeedByDistance", &PlayerMovementController::HookSpeedByDistance_)
-      .Field("MaxHookSpeed", &PlayerMovementController::MaxHookSpeed_)
-      .Field("MinHookSpeed", &PlayerMovementController::MinHookSpeed_)
-      .Field("MinHookDistance", &PlayerMovementController::MinHookDistance_)
-      .Field("MaxHookDistance", &PlayerMovementController::MaxHookDistance_)
-      .Field("InControl", &PlayerMovementController::InControl_)
-      .Field("animStates", &PlayerMovementController::animStates_);
+void PlayerMovementController::Properties(engine::PropertyDeclaration<PlayerMovementController>& s) {
+  s.Add("gravityMultiplier", &PlayerMovementController::gravityMultiplier_)
+      .Add("hookSpeedMultiplier", &PlayerMovementController::hookSpeedMultiplier_)
+      .Add("walkForce", &PlayerMovementController::walkForce_)
+      .Add("hookForce", &PlayerMovementController::hookForce_)
+      .Add("HookTarget", &PlayerMovementController::HookTarget_)
+      .Add("HookSpeedByDistance", &PlayerMovementController::HookSpeedByDistance_)
+      .Add("MaxHookSpeed", &PlayerMovementController::MaxHookSpeed_)
+      .Add("MinHookSpeed", &PlayerMovementController::MinHookSpeed_)
+      .Add("MinHookDistance", &PlayerMovementController::MinHookDistance_)
+      .Add("MaxHookDistance", &PlayerMovementController::MaxHookDistance_)
+      .Add("InControl", &PlayerMovementController::InControl_)
+      .Add("animStates", &PlayerMovementController::animStates_);
 }
 
 void PlayerMovementController::Awake() {

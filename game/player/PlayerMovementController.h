@@ -28,7 +28,7 @@ class SceneObject;
 
 class PlayerMovementController : public engine::Component {
  public:
-  static void Fields(engine::FieldSchema<PlayerMovementController>& s);
+  static void Properties(engine::PropertyDeclaration<PlayerMovementController>& s);
 
   // Tuning the game fixes.
   static constexpr float kGravity = 9.8f;

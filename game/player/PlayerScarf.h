@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
@@ -19,11 +19,11 @@ class PlayerScarf : public engine::Component {
   // Link i of n weighs influence × (1 − clamp(i ÷ n, kMinLinkShare, 1)).
   static constexpr float kMinLinkShare = 0.1f;
 
-  static void Fields(engine::FieldSchema<PlayerScarf>& s) {
-    s.Field("parts", &PlayerScarf::parts_)
-        .Field("transformTarget", &PlayerScarf::transformTarget_)
-        .Field("influence", &PlayerScarf::influence_)
-        .Field("lastPosition", &PlayerScarf::lastPosition_);
+  static void Properties(engine::PropertyDeclaration<PlayerScarf>& s) {
+    s.Add("parts", &PlayerScarf::parts_)
+        .Add("transformTarget", &PlayerScarf::transformTarget_)
+        .Add("influence", &PlayerScarf::influence_)
+        .Add("lastPosition", &PlayerScarf::lastPosition_);
   }
 
   // The push weight of link `index` out of `count`.

@@ -2,7 +2,7 @@
 // Spins its object at a constant rate about the chosen world axes (coins, pick-ups,
 // decorations).
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 
 class AutoRotate : public engine::Component {
@@ -19,11 +19,11 @@ class AutoRotate : public engine::Component {
 
   void Update() override;
 
-  static void Fields(engine::FieldSchema<AutoRotate>& s) {
-    s.Field("Speed", &AutoRotate::Speed_)
-        .Field("RotateOnX", &AutoRotate::RotateOnX_)
-        .Field("RotateOnY", &AutoRotate::RotateOnY_)
-        .Field("RotateOnZ", &AutoRotate::RotateOnZ_);
+  static void Properties(engine::PropertyDeclaration<AutoRotate>& s) {
+    s.Add("Speed", &AutoRotate::Speed_)
+        .Add("RotateOnX", &AutoRotate::RotateOnX_)
+        .Add("RotateOnY", &AutoRotate::RotateOnY_)
+        .Add("RotateOnZ", &AutoRotate::RotateOnZ_);
   }
 
  private:

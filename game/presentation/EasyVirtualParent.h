@@ -3,7 +3,7 @@
 // optional position lag; with `physics` set it moves its rigid body in the physics
 // step instead, so what it carries collides properly. The win and lose cameras use it.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -39,12 +39,12 @@ class EasyVirtualParent : public engine::Component {
   void FixedUpdate() override;
   void OnDestroy() override;
 
-  static void Fields(engine::FieldSchema<EasyVirtualParent>& s) {
-    s.Field("physics", &EasyVirtualParent::physics_)
-        .Field("parent", &EasyVirtualParent::parent_)
-        .Field("position", &EasyVirtualParent::position_)
-        .Field("rotation", &EasyVirtualParent::rotation_)
-        .Field("smoothness", &EasyVirtualParent::smoothness_);
+  static void Properties(engine::PropertyDeclaration<EasyVirtualParent>& s) {
+    s.Add("physics", &EasyVirtualParent::physics_)
+        .Add("parent", &EasyVirtualParent::parent_)
+        .Add("position", &EasyVirtualParent::position_)
+        .Add("rotation", &EasyVirtualParent::rotation_)
+        .Add("smoothness", &EasyVirtualParent::smoothness_);
   }
 
  private:

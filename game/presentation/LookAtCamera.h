@@ -2,7 +2,7 @@
 // Turns its object to face a camera (the main one unless content names another),
 // optionally only about the vertical so that labels and sprites stay upright.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
@@ -17,8 +17,8 @@ class LookAtCamera : public engine::Component {
   void Awake() override;
   void LateUpdate() override;
 
-  static void Fields(engine::FieldSchema<LookAtCamera>& s) {
-    s.Field("target", &LookAtCamera::target_).Field("ignoreHeight", &LookAtCamera::ignoreHeight_);
+  static void Properties(engine::PropertyDeclaration<LookAtCamera>& s) {
+    s.Add("target", &LookAtCamera::target_).Add("ignoreHeight", &LookAtCamera::ignoreHeight_);
   }
 
  private:

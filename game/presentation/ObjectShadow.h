@@ -2,7 +2,7 @@
 // Keeps a blob shadow on the ground under an object, shrinking as the object rises
 // and holding its own world rotation whatever its parent does.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
@@ -35,11 +35,11 @@ class ObjectShadow : public engine::Component {
   void Awake() override;
   void LateUpdate() override;
 
-  static void Fields(engine::FieldSchema<ObjectShadow>& s) {
-    s.Field("sourceObject", &ObjectShadow::sourceObject_)
-        .Field("shadow", &ObjectShadow::shadow_)
-        .Field("scaleFactor", &ObjectShadow::scaleFactor_)
-        .Field("shadowMask", &ObjectShadow::shadowMask_);
+  static void Properties(engine::PropertyDeclaration<ObjectShadow>& s) {
+    s.Add("sourceObject", &ObjectShadow::sourceObject_)
+        .Add("shadow", &ObjectShadow::shadow_)
+        .Add("scaleFactor", &ObjectShadow::scaleFactor_)
+        .Add("shadowMask", &ObjectShadow::shadowMask_);
   }
 
  private:

@@ -2,7 +2,7 @@
 // Tells whether anything on the occluder layers stands between the main camera and
 // this object, re-tested every frame; the weak-spot marker hides while it does.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Layers.h"
@@ -28,8 +28,8 @@ class OcclussionEvent : public engine::Component {
   void Start() override;
   void Update() override;
 
-  static void Fields(engine::FieldSchema<OcclussionEvent>& s) {
-    s.Field("occlussionMask", &OcclussionEvent::occlussionMask_);
+  static void Properties(engine::PropertyDeclaration<OcclussionEvent>& s) {
+    s.Add("occlussionMask", &OcclussionEvent::occlussionMask_);
   }
 
  private:

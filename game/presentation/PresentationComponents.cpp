@@ -1,3 +1,5 @@
+#include "game/presentation/PresentationComponents.h"
+
 #include "engine/content/ComponentRegistry.h"
 #include "game/presentation/AutoRotate.h"
 #include "game/presentation/EasyVirtualParent.h"
@@ -9,12 +11,12 @@
 #include "game/presentation/VirtualParent.h"
 
 void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
-  registry.Register<Shaker>("Shaker");
-  registry.Register<OcclussionEvent>("OcclussionEvent");
-  registry.Register<ObjectShadow>("ObjectShadow");
-  registry.Register<VirtualParent>("VirtualParent");
-  registry.Register<EasyVirtualParent>("EasyVirtualParent");
-  registry.Register<LookAtCamera>("LookAtCamera");
-  registry.Register<AutoRotate>("AutoRotate");
-  registry.Register<TextureDisplacement>("TextureDisplacement");
+  registry.Register<Shaker>();
+  registry.Register<OcclussionEvent>();
+  registry.Register<ObjectShadow>();
+  registry.Register<VirtualParent>();
+  registry.Register<EasyVirtualParent>();
+  registry.Register<LookAtCamera>();
+  registry.Register<AutoRotate>();
+  registry.Register<TextureDisplacement>();
 }

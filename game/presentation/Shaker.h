@@ -2,7 +2,7 @@
 // Shakes a node around its resting point for a short time, the strength fading
 // out over the duration. The camera rig shakes the camera with it on damage.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Engine.h"
 
 class Shaker : public engine::Component {
@@ -21,7 +21,9 @@ class Shaker : public engine::Component {
 
   void Awake() override;
 
-  static void Fields(engine::FieldSchema<Shaker>& s) { s.Field("target", &Shaker::target_).Field("freezeY", &Shaker::freezeY_); }
+  static void Properties(engine::PropertyDeclaration<Shaker>& s) {
+    s.Add("target", &Shaker::target_).Add("freezeY", &Shaker::freezeY_);
+  }
 
  private:
   engine::Routine ShakeRoutine(float amount, float duration, float smoothness, float stillness);

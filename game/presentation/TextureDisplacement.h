@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
@@ -23,8 +23,8 @@ class TextureDisplacement : public engine::Component {
   void Awake() override;
   void Update() override;
 
-  static void Fields(engine::FieldSchema<TextureDisplacement>& s) {
-    s.Field("target", &TextureDisplacement::target_).Field("displacement", &TextureDisplacement::displacement_);
+  static void Properties(engine::PropertyDeclaration<TextureDisplacement>& s) {
+    s.Add("target", &TextureDisplacement::target_).Add("displacement", &TextureDisplacement::displacement_);
   }
 
  private:

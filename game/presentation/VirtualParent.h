@@ -2,7 +2,7 @@
 // Makes an object follow another node as if it were that node's child, without
 // being re-parented (the object keeps its own place in the hierarchy).
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Quat.h"
@@ -20,7 +20,7 @@ class VirtualParent : public engine::Component {
   void Awake() override;
   void LateUpdate() override;
 
-  static void Fields(engine::FieldSchema<VirtualParent>& s) { s.Field("parent", &VirtualParent::parent_); }
+  static void Properties(engine::PropertyDeclaration<VirtualParent>& s) { s.Add("parent", &VirtualParent::parent_); }
 
  private:
   engine::Ref<engine::Node> parent_;

@@ -2,7 +2,7 @@
 // Switches another component on a set number of real seconds after this one first
 // becomes active: content uses it to bring parts of a scene in late.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -11,8 +11,8 @@ namespace Zenko::Timers {
 class DelayComponent : public engine::Component {
  public:
   // `target` names an object; the first component on it is the one switched on.
-  static void Fields(engine::FieldSchema<DelayComponent>& s) {
-    s.Field("target", &DelayComponent::target_).Field("delay", &DelayComponent::delay_);
+  static void Properties(engine::PropertyDeclaration<DelayComponent>& s) {
+    s.Add("target", &DelayComponent::target_).Add("delay", &DelayComponent::delay_);
   }
 
   const engine::Ref<engine::Component>& target() const { return target_; }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
@@ -38,10 +38,10 @@ class UIGenericButton : public engine::Component {
 
   void Awake() override;
 
-  static void Fields(engine::FieldSchema<UIGenericButton>& s) {
-    s.Field("buttonName", &UIGenericButton::buttonName_)
-        .Field("active", &UIGenericButton::active_)
-        .Field("content", &UIGenericButton::content_);
+  static void Properties(engine::PropertyDeclaration<UIGenericButton>& s) {
+    s.Add("buttonName", &UIGenericButton::buttonName_)
+        .Add("active", &UIGenericButton::active_)
+        .Add("content", &UIGenericButton::content_);
   }
 
  private:

@@ -1,7 +1,7 @@
 #pragma once
 // The first-run menu ("MainMenuScene"): its play button leads to the tutorial.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Engine.h"
 #include "game/ui/UIGenericButton.h"
 
@@ -11,8 +11,8 @@ class UIMainMenuTutorial : public engine::Component {
 
   void Awake() override;
 
-  static void Fields(engine::FieldSchema<UIMainMenuTutorial>& s) {
-    s.Field("buttonPlay", &UIMainMenuTutorial::buttonPlay_);
+  static void Properties(engine::PropertyDeclaration<UIMainMenuTutorial>& s) {
+    s.Add("buttonPlay", &UIMainMenuTutorial::buttonPlay_);
   }
 
  private:

@@ -2,7 +2,7 @@
 // The two-page tutorial ("UITutorialScene"): its button turns to the second page,
 // then starts the saved level.
 
-#include "engine/content/FieldSchema.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
 #include "game/timers/RangeValue.h"
@@ -12,12 +12,12 @@ class UITutorial : public engine::Component {
  public:
   void Start() override;
 
-  static void Fields(engine::FieldSchema<UITutorial>& s) {
-    s.Field("loadTime", &UITutorial::loadTime_)
-        .Field("tutorial01", &UITutorial::tutorial01_)
-        .Field("tutorial02", &UITutorial::tutorial02_)
-        .Field("loadingBar", &UITutorial::loadingBar_)
-        .Field("nextButton", &UITutorial::nextButton_);
+  static void Properties(engine::PropertyDeclaration<UITutorial>& s) {
+    s.Add("loadTime", &UITutorial::loadTime_)
+        .Add("tutorial01", &UITutorial::tutorial01_)
+        .Add("tutorial02", &UITutorial::tutorial02_)
+        .Add("loadingBar", &UITutorial::loadingBar_)
+        .Add("nextButton", &UITutorial::nextButton_);
   }
 
  private:

@@ -135,6 +135,56 @@ TEST_F(ControllerTest, ClimbsWalkableSlopesOnly) {
   }
 }
 
+TEST_F(ControllerTest, FollowsTheGroundDownLowLedgesAndSlopesButNotOffHighOnes) {
+  // Three lanes, each walked along +x with a little gravity, over an edge at x = 0:
+  // a ledge under the 0.3 step offset, the top of a 30 degree slope down to the floor,
+  // and a ledge over the step offset.
+  Ground();
+  Box("Low", Vec3(-5, 0.125f, 0), Vec3(10, 0.25f, 4));
+  Box("Top", Vec3(-5, 1, 10), Vec3(10, 1, 4));
+  const float a = 30 * engine::Mathf::Deg2Rad, run = 1.5f / std::tan(a);
+  const Vec3 normal(std::sin(a), std::cos(a), 0);
+  auto& slope = Box("Slope", Vec3(run / 2, 0.75f, 10) - normal * 0.1f, Vec3(1.5f / std::sin(a), 0.2f, 4));
+  slope.node().rotation(engine::Quat::FromToRotation(Vec3::up(), normal));
+  Box("High", Vec3(-5, 0.3f, 20), Vec3(10, 0.6f, 4));
+  struct Lane {
+    CharacterController* cc;
+    float top;
+    bool followsDown;
+  } lanes[] = {{&Controller(Vec3(-2, 0.25f + 1.08f, 0)), 0.25f, true},
+               {&Controller(Vec3(-2, 1.5f + 1.08f, 10)), 1.5f, true},
+               {&Controller(Vec3(-2, 0.6f + 1.08f, 20)), 0.6f, false}};
+  const Vec3 move(0.1f, -0.01f, 0);
+  Steps(1);
+  for (Lane& lane : lanes) lane.cc->Move(Vec3(0, -0.01f, 0));  // settle on the ground first
+  for (int i = 0; i < 60; ++i) {
+    Steps(1);
+    for (Lane& lane : lanes) {
+      const float y = lane.cc->node().position().y;
+      lane.cc->Move(move);
+      const float x = lane.cc->node().position().x;
+      if (lane.followsDown) {
+        ASSERT_TRUE(lane.cc->isGrounded()) << "top " << lane.top << " step " << i;
+      } else if (x > 0.5f) {
+        // Off the edge: falls as asked, not pulled down a step.
+        ASSERT_FALSE(lane.cc->isGrounded()) << "step " << i;
+        ASSERT_GT(lane.cc->node().position().y, y - 0.011f) << "step " << i;
+      }
+    }
+  }
+  EXPECT_NEAR(lanes[0].cc->node().position().y, 1.08f, 0.01f);
+  EXPECT_NEAR(lanes[1].cc->node().position().y, 1.08f, 0.01f);
+  EXPECT_GT(lanes[1].cc->node().position().x, run + 1);
+
+  // A move that goes up (a jump while walking) leaves the ground, and is not pulled back.
+  CharacterController& cc = *lanes[0].cc;
+  ASSERT_TRUE(cc.isGrounded());
+  Steps(1);
+  cc.Move(Vec3(0.1f, 0.1f, 0));
+  EXPECT_NEAR(cc.node().position().y, 1.08f + 0.1f, 1e-3f);
+  EXPECT_FALSE(cc.isGrounded());
+}
+
 TEST_F(ControllerTest, RecoversFromOverlap) {
   Ground();
   Box("Crate", Vec3(0.6f, 1, 0), Vec3(1, 2, 1));  // overlaps the capsule by 0.4 along x

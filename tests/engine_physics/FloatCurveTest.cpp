@@ -6,8 +6,8 @@
 
 #include "engine/content/Asset.h"
 #include "engine/content/ContentError.h"
-#include "engine/content/FieldSchema.h"
 #include "engine/content/FloatCurveReader.h"
+#include "engine/content/PropertyTable.h"
 #include "engine/math/FloatCurve.h"
 #include "tests/support/TestWorld.h"
 
@@ -56,8 +56,8 @@ TEST(FloatCurveTest, SmoothKeysFollowTheirTangents) {
 struct Tuning {
   FloatCurve curve;
   engine::Asset<FloatCurve> shared;
-  static void Fields(engine::FieldSchema<Tuning>& s) {
-    s.Field("curve", &Tuning::curve).Field("shared", &Tuning::shared);
+  static void Properties(engine::PropertyDeclaration<Tuning>& s) {
+    s.Add("curve", &Tuning::curve).Add("shared", &Tuning::shared);
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "engine/physics/MeshCollider.h"
 #include "tests/engine_physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -103,6 +104,40 @@ TEST_F(QueryTest, CapsuleCastHitsGroundBelowButNotWhatItStartsIn) {
   Box("Far", Vec3(3, 0, 6), Vec3(1, 4, 1));
   Box("Near", Vec3(3, 0, 3), Vec3(1, 4, 1));
   EXPECT_EQ(Physics::CapsuleCastAll(Vec3(3, 1, 0), Vec3(3, 2, 0), 0.3f, Vec3::forward(), all), 2);
+}
+
+TEST_F(QueryTest, CapsuleCastHitsASurfaceItStartsTouching) {
+  // Bullet reports a surface closer than about a millimetre at fraction 0, the same as
+  // one the capsule starts inside; touching is not starting inside.
+  Ground("Solid");
+  Box("Crate", Vec3(6, 0.5f, 0), Vec3(1, 1, 1));
+  // A mesh floor too, far from the box ground, its top also at y = 0.
+  Object("Mesh", Vec3(100, 0, 0))
+      .AddComponent<engine::MeshCollider>()
+      .SetMesh({{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}}, {0, 2, 1, 0, 3, 2});
+  RaycastHit hit;
+  for (const float gap : {0.0f, 0.0001f, 0.0005f, 0.001f, 0.002f, 0.01f}) {
+    SCOPED_TRACE(gap);
+    const float bottom = 0.5f + gap;  // lowest sphere centre of a radius 0.5 capsule
+    for (const char* floor : {"Ground", "Mesh"}) {
+      SCOPED_TRACE(floor);
+      const float x = engine().FindObject(floor)->node().position().x;
+      ASSERT_TRUE(Physics::CapsuleCast(Vec3(x, bottom, 0), Vec3(x, bottom + 1, 0), 0.5f, Vec3::down(), hit, 0.5f));
+      EXPECT_EQ(hit.node.get(), &engine().FindObject(floor)->node());
+      EXPECT_NEAR(hit.distance, gap, 0.0015f);
+      EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+      std::array<RaycastHit, 4> all;
+      ASSERT_EQ(Physics::CapsuleCastAll(Vec3(x, bottom, 0), Vec3(x, bottom + 1, 0), 0.5f, Vec3::down(), all, 0.5f), 1);
+      EXPECT_NEAR(all[0].distance, gap, 0.0015f);
+    }
+    // Sideways, touching the crate's face.
+    const float x = 6 - 0.5f - 0.3f - gap;
+    ASSERT_TRUE(Physics::SphereCast(Vec3(x, 0.5f, 0), 0.3f, Vec3::right(), hit, 1.0f));
+    EXPECT_EQ(hit.node.get(), &engine().FindObject("Crate")->node());
+    EXPECT_NEAR(hit.distance, gap, 0.0015f);
+  }
+  // Sunk a few centimetres in, the capsule starts inside the ground and does not see it.
+  EXPECT_FALSE(Physics::CapsuleCast(Vec3(0, 0.45f, 0), Vec3(0, 1.45f, 0), 0.5f, Vec3::down(), hit, 0.5f));
 }
 
 TEST_F(QueryTest, OverlapCapsuleCountsEachColliderOnceWithinMask) {

@@ -80,7 +80,7 @@ TEST_F(SceneFlowTest, SavedLevelGoesStraightIntoAPausedLevel) {
 }
 
 TEST_F(SceneFlowTest, TheOldLevelIsGoneBeforeTheNextOneIsBuilt) {
-  world.registry().Register<Dying>("Dying");
+  world.registry().Register<Dying>();
   world.Scene("LevelScene", R"({"objects": [{"name": "Game", "components": [{"type": "Game"}]},
                                             {"name": "Titan", "components": [{"type": "Dying"}]}]})");
   Dying::seen.clear();

@@ -10,6 +10,7 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -48,13 +49,27 @@ std::string V(const Vec3& v) {
   return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }
 
-std::string Box(const std::string& name, const Vec3& position, const Vec3& size, const std::string& layer = "Solid") {
+// `pitch` in degrees: positive tilts the box's forward (+z) down.
+std::string Box(const std::string& name, const Vec3& position, const Vec3& size, const std::string& layer = "Solid",
+                float pitch = 0, const std::string& colliderFields = "") {
   return R"({"name": ")" + name + R"(", "layer": ")" + layer + R"(", "position": )" + V(position) +
-         R"(, "components": [{"type": "BoxCollider", "size": )" + V(size) + "}]}";
+         R"(, "rotation": [)" + std::to_string(pitch) + R"(, 0, 0], "components": [{"type": "BoxCollider", "size": )" +
+         V(size) + colliderFields + "}]}";
+}
+
+// A plate 4 wide and 0.2 thick whose top face climbs `degrees` along +z for `length`,
+// from (z0, y0).
+std::string Ramp(const std::string& name, float degrees, float z0, float y0, float length) {
+  const float a = degrees * engine::Mathf::Deg2Rad;
+  const Vec3 topMiddle(0, y0 + 0.5f * length * std::sin(a), z0 + 0.5f * length * std::cos(a));
+  const Vec3 normal(0, std::cos(a), -std::sin(a));
+  return Box(name, topMiddle - normal * 0.1f, {4, 0.2f, length}, "Solid", -degrees);
 }
 
 // Floor top at y = 0, 40 x 40 around the origin.
 const std::string kFloor = Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+// Where the player's node stands on flat ground with the default skin.
+constexpr float kStandingHeight = 1.08f;
 
 class PlayerMovementTest : public ::testing::Test {
  protected:
@@ -69,7 +84,7 @@ class PlayerMovementTest : public ::testing::Test {
   // The player at `start` (capsule 2 high, radius 0.5, centred on the node) among
   // `level` objects; `moverFields` are extra fields of its movement controller.
   PlayerMovementController& Load(const Vec3& start, const std::vector<std::string>& level,
-                                 const std::string& moverFields = "") {
+                                 const std::string& moverFields = "", const std::string& controllerFields = "") {
     std::string objects;
     for (const auto& o : level) objects += o + ",\n";
     const std::string scene = "Level" + std::to_string(loads_++);
@@ -78,7 +93,8 @@ class PlayerMovementTest : public ::testing::Test {
       {"name": "Player", "layer": "Player", "position": )" +
                            V(start) + R"(,
        "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5, "slopeLimit": 45},
+         {"type": "CharacterController", "height": 2, "radius": 0.5, "slopeLimit": 45)" +
+                           controllerFields + R"(},
          {"type": "PlayerMovementController",
           "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
           "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1},
@@ -234,6 +250,149 @@ TEST_F(PlayerMovementTest, WalkingOffALedgeCarriesTheWalkIntoTheFall) {
   const float z = Position().z;
   Step(10);
   EXPECT_GT(Position().z, z + 0.5f);  // still drifting forward while it falls
+}
+
+TEST_F(PlayerMovementTest, WalkingOverSlopeEdgesAndLowLedgesStaysGrounded) {
+  struct Course {
+    std::string name;
+    Vec3 start;
+    float direction;  // along z
+    std::vector<std::string> level;
+    float endZ, endHeight;
+  };
+  std::vector<Course> courses;
+  // Slopes within the 45 degree limit, from the floor at z = 2 up to a top.
+  for (const float degrees : {30.0f, 43.0f}) {
+    const float a = degrees * engine::Mathf::Deg2Rad;
+    const float rise = 6 * std::sin(a), top = 2 + 6 * std::cos(a);
+    const std::vector<std::string> hill = {kFloor, Ramp("Slope", degrees, 2, 0, 6),
+                                           Box("Top", {0, rise - 0.5f, top + 6}, {4, 1, 12})};
+    const std::string slope = std::to_string(static_cast<int>(degrees)) + " degree slope";
+    courses.push_back({"onto a " + slope + " and over its top edge",
+                       {0, kStandingHeight, 0},
+                       1,
+                       hill,
+                       top + 2,
+                       rise + kStandingHeight});
+    courses.push_back({"over the top edge of a " + slope + " and down",
+                       {0, rise + kStandingHeight, top + 2},
+                       -1,
+                       hill,
+                       0,
+                       kStandingHeight});
+  }
+  // A ledge 0.25 high (under the 0.3 step offset) ending at z = 3.
+  courses.push_back({"off a ledge within the step offset",
+                     {0, 0.25f + kStandingHeight, 0},
+                     1,
+                     {kFloor, Box("Ledge", {0, 0.25f - 0.5f, -5}, {4, 1, 16})},
+                     5,
+                     kStandingHeight});
+
+  for (const float speed : {1.0f, 5.0f, 20.0f}) {
+    const std::string walk = std::to_string(speed);
+    for (const Course& c : courses) {
+      SCOPED_TRACE(c.name + " at " + walk);
+      Load(c.start, c.level,
+           R"(, "walkForce": {"speed": )" + walk + R"(, "speedLimit": )" + walk +
+               R"(, "attack": 0.02, "sustain": 0.1})");
+      Step(3);
+      ASSERT_EQ(lands, 1);
+      for (int i = 0; i < 1000 && (Position().z - c.endZ) * c.direction < 0; ++i) {
+        mover->ActionWalk({0, 0, c.direction});
+        Step();
+        ASSERT_TRUE(mover->grounded()) << "step " << i << " at " << V(Position());
+        // Nothing handed to free flight: no hop off the edge.
+        ASSERT_LT(mover->nonMovementSpeed().magnitude(), 0.5f) << "step " << i;
+      }
+      EXPECT_EQ(lands, 1);
+      EXPECT_EQ(airs, 0);
+      EXPECT_NEAR(Position().y, c.endHeight, 0.02f);
+    }
+  }
+}
+
+TEST_F(PlayerMovementTest, GroundSteeperThanTheSlopeLimitIsNotGround) {
+  struct Case {
+    float degrees;
+    bool ground;  // with the 45 degree slope limit
+  };
+  for (const Case c : {Case{40, true}, Case{50, false}}) {
+    SCOPED_TRACE(c.degrees);
+    // Dropped from 5 cm onto the middle of a long slope, high above the floor.
+    const float a = c.degrees * engine::Mathf::Deg2Rad;
+    const Vec3 middle(0, 10, 0), normal(0, std::cos(a), -std::sin(a));
+    Load(middle + normal * 0.55f + Vec3::up() * 0.5f,
+         {kFloor, Ramp("Slope", c.degrees, -5 * std::cos(a), 10 - 5 * std::sin(a), 10)});
+    Step(10);
+    EXPECT_TRUE(mover->lastGround().node);  // the probe finds the slope either way
+    EXPECT_EQ(mover->grounded(), c.ground);
+    EXPECT_EQ(lands, c.ground ? 1 : 0);
+    EXPECT_GT(Position().y, 8.0f);  // still on the slope
+  }
+}
+
+TEST_F(PlayerMovementTest, NoSkinAndOverlapRecoveryStillFindTheGround) {
+  // With no skin the capsule rests right on the floor, where a cast starts touching it.
+  Load({0, 1.3f, 0}, {kFloor}, "", R"(, "skinWidth": 0)");
+  Step(30);
+  EXPECT_TRUE(mover->grounded());
+  EXPECT_EQ(lands, 1);
+  EXPECT_EQ(airs, 0);
+  EXPECT_NEAR(Position().y, 1.0f, 0.01f);
+
+  // Sunk into the floor: the first move pushes the capsule out, and the probe after
+  // that move already stands on the floor.
+  Load({0, 0.8f, 0}, {kFloor});
+  Step();
+  EXPECT_TRUE(mover->lastGround().node);
+  EXPECT_TRUE(mover->grounded());
+  Step(20);
+  EXPECT_EQ(lands, 1);
+  EXPECT_EQ(airs, 0);
+}
+
+TEST_F(PlayerMovementTest, TheGroundProbeLooksThroughTriggers) {
+  // A trigger volume on a ground layer between the falling player and the floor.
+  Load({0, 5, 0}, {kFloor, Box("Zone", {0, 1, 0}, {4, 2, 4}, "Solid", 0, R"(, "isTrigger": true)")});
+  std::vector<float> landedAt;
+  mover->onPlayerLand.Subscribe([&] { landedAt.push_back(Position().y); });
+  Step(100);
+  ASSERT_EQ(landedAt.size(), 1u);
+  EXPECT_LT(landedAt[0], 1.6f);  // on the floor, not on top of the zone
+  EXPECT_EQ(airs, 0);
+  EXPECT_NEAR(Position().y, kStandingHeight, 0.05f);
+}
+
+TEST_F(PlayerMovementTest, LandingClearsLeftoverHookSpeed) {
+  Load({0, 4, 0}, {kFloor, Box("Wall", {0, 4, 60}, {20, 8, 2})});
+  mover->ActionHook({0, 4, 59}, {0, 0, -1}, &Object("Wall").node());
+  Step(3);
+  mover->Dehook();
+  // Let go in the air: the hook speed is carried (and damped) through the fall.
+  for (int i = 0; i < 100 && lands == 0; ++i) {
+    ASSERT_GT(mover->hookSpeed().z, 3.0f) << "step " << i;
+    Step();
+  }
+  ASSERT_EQ(lands, 1);
+  EXPECT_EQ(mover->hookSpeed(), Vec3::zero());
+  const float z = Position().z;
+  Step(10);
+  EXPECT_NEAR(Position().z, z, 1e-3f);  // stopped where it landed
+}
+
+TEST_F(PlayerMovementTest, EachAnimationStateResetsTheOtherTriggers) {
+  Load({0, 30, 0}, {});
+  engine::Animator& a = Anim();
+  for (const char* name : {"GetHit", "Air", "Hook", "Die", "Attack", "Landing"}) a.SetTrigger(name);
+  mover->Attack();
+  for (const std::string& name : mover->animStates()) EXPECT_EQ(a.GetBool(name), name == "Attack") << name;
+  EXPECT_TRUE(a.GetBool("Landing"));  // not one of the reset list
+  // Setting the current state again keeps its trigger, and resets the others again.
+  a.SetTrigger("Die");
+  mover->Attack();
+  EXPECT_TRUE(a.GetBool("Attack"));
+  EXPECT_FALSE(a.GetBool("Die"));
 }
 
 TEST_F(PlayerMovementTest, HookCapFollowsTheDistanceCurve) {

@@ -184,7 +184,7 @@ class Lamp : public engine::Component {
 
 TEST(DelayComponentTest, SwitchesItsTargetOnAfterTheDelayInRealSeconds) {
   timers_test::TimerWorld world;
-  world.registry().Register<Lamp>("Lamp");
+  world.registry().Register<Lamp>();
   world.Scene("Room", R"({"objects": [
     {"name": "Room", "components": [{"type": "DelayComponent", "target": "Room/Light", "delay": 0.5}],
      "children": [{"name": "Light", "components": [{"type": "Lamp"}]}]}]})");

@@ -232,12 +232,12 @@ TEST(RangeValueTest, ValuesDeltaAndRandomDraws) {
 class Idler : public engine::Component {
  public:
   RangeValue idleTime{1.0f, 2.0f};
-  static void Fields(engine::FieldSchema<Idler>& s) { s.Field("idleTime", &Idler::idleTime); }
+  static void Properties(engine::PropertyDeclaration<Idler>& s) { s.Add("idleTime", &Idler::idleTime); }
 };
 
 RangeValue LoadRange(const std::string& json) {
   testing_support::TestWorld world;
-  world.registry().Register<Idler>("Idler");
+  world.registry().Register<Idler>();
   world.Scene("S", R"({"objects": [{"name": "Titan", "components": [{"type": "Idler", "idleTime": )" + json + "}]}]}");
   world.engine().Boot("S");
   return world.engine().FindObject("Titan")->GetComponent<Idler>()->idleTime;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/EnumNames.h"
 #include "engine/content/TemplateRef.h"
 #include "tests/support/TestWorld.h"
 
@@ -14,6 +15,9 @@ using engine::Ref;
 class Mover : public engine::Component {
  public:
   enum class Mode { Walk, Fly };
+  friend constexpr auto EnumNamesOf(Mode) {
+    return engine::EnumNames<Mode>({{"Walk", Mode::Walk}, {"Fly", Mode::Fly}});
+  }
   float speed = 1.0f;
   int count = 0;
   bool on = false;
@@ -28,26 +32,26 @@ class Mover : public engine::Component {
   engine::LayerMask mask;
   bool awakeSawPartner = false;
 
-  static void Fields(engine::FieldSchema<Mover>& s) {
-    s.Field("speed", &Mover::speed)
-        .Field("count", &Mover::count)
-        .Field("on", &Mover::on)
-        .Field("label", &Mover::label)
-        .Field("offset", &Mover::offset)
-        .Field("tint", &Mover::tint)
-        .Enum("mode", &Mover::mode, {{"Walk", Mode::Walk}, {"Fly", Mode::Fly}})
-        .Field("weights", &Mover::weights)
-        .Field("target", &Mover::target)
-        .Field("partner", &Mover::partner)
-        .Field("spawn", &Mover::spawn)
-        .Field("mask", &Mover::mask);
+  static void Properties(engine::PropertyDeclaration<Mover>& s) {
+    s.Add("speed", &Mover::speed)
+        .Add("count", &Mover::count)
+        .Add("on", &Mover::on)
+        .Add("label", &Mover::label)
+        .Add("offset", &Mover::offset)
+        .Add("tint", &Mover::tint)
+        .Add("mode", &Mover::mode)
+        .Add("weights", &Mover::weights)
+        .Add("target", &Mover::target)
+        .Add("partner", &Mover::partner)
+        .Add("spawn", &Mover::spawn)
+        .Add("mask", &Mover::mask);
   }
   void Awake() override { awakeSawPartner = static_cast<bool>(partner); }
 };
 
 class ContentLoadingTest : public ::testing::Test {
  protected:
-  ContentLoadingTest() { world.registry().Register<Mover>("Mover"); }
+  ContentLoadingTest() { world.registry().Register<Mover>(); }
 
   // The error text of building a scene file holding `json`, or "" when it loads.
   // Each call writes a new file: content files are read once and cached.
@@ -169,8 +173,9 @@ TEST_F(ContentLoadingTest, SingleLoadsReplaceScenesExceptSurvivorsAdditiveLoadsA
   world.engine().FindObject("Keeper")->DontDestroyOnLoad();
   Ref<Mover> temp = world.engine().FindObject("Temp")->GetComponent<Mover>();
   std::vector<std::string> loaded;
-  world.engine().sceneLoaded.Subscribe(
-      [&](const engine::Scene& s, engine::LoadSceneMode m) { loaded.push_back(s.name() + ":" + engine::LoadSceneModeName(m)); });
+  world.engine().sceneLoaded.Subscribe([&](const engine::Scene& s, engine::LoadSceneMode m) {
+    loaded.push_back(s.name() + ":" + engine::LoadSceneModeName(m));
+  });
 
   world.engine().LoadScene("Two", engine::LoadSceneMode::Single);
   EXPECT_TRUE(temp) << "a load is a request that completes later in the frame";

@@ -62,9 +62,9 @@ class SceneLoadTest : public ::testing::Test {
  protected:
   SceneLoadTest() {
     g_calls = &calls;
-    world.registry().Register<Newcomer>("Newcomer");
-    world.registry().Register<Dier>("Dier");
-    world.registry().Register<Reloader>("Reloader");
+    world.registry().Register<Newcomer>();
+    world.registry().Register<Dier>();
+    world.registry().Register<Reloader>();
     world.Scene("Old", R"({"objects": [{"name": "Old", "components": [{"type": "Dier"}]}]})");
     world.Scene("New", R"({"objects": [{"name": "New", "components": [{"type": "Newcomer"}]}]})");
     world.Scene("Loop", R"({"objects": [{"name": "Again", "components": [{"type": "Reloader"}]}]})");
