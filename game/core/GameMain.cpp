@@ -1,10 +1,8 @@
 #include "game/core/GameMain.h"
 
-#include <vector>
-
 #include "engine/core/Log.h"
-#include "engine/core/TypeName.h"
 #include "game/core/Global.h"
+#include "game/core/SecondInstance.h"
 #include "game/core/User.h"
 
 GameMain& GameMain::Instance() { return Global::Instance().gameMain(); }
@@ -15,14 +13,7 @@ void GameMain::Awake() {
   // A second root or a stray GameMain in a scene is a content mistake. Said once; the
   // duplicate stays idle, for a second start-up flow would load the level again and
   // bring itself back with it.
-  std::vector<GameMain*> all;
-  engine::Engine::Current().FindObjectsOfType(all);
-  for (GameMain* other : all) {
-    if (other != this) {
-      engine::Log::Error("There are two instances of " + engine::TypeName<GameMain>() + "!");
-      return;
-    }
-  }
+  if (ReportIfSecondInstance(*this)) return;
   StartRoutine(Loader());
 }
 

@@ -1,11 +1,8 @@
 #include "game/core/Global.h"
 
-#include <vector>
-
-#include "engine/core/Log.h"
-#include "engine/core/TypeName.h"
 #include "game/core/AnalyticsController.h"
 #include "game/core/GameMain.h"
+#include "game/core/SecondInstance.h"
 
 Global& Global::GetInstance() {
   if (!instance) instance = engine::FindFirstObjectOfType<Global>();
@@ -21,14 +18,7 @@ void Global::Awake() {
   analytics_ = GetComponentInChildren<AnalyticsController>(true);
   // A second root (a scene or template holding "Global" again) is a content mistake:
   // said once, and it does not join the one that survives loads; it goes with its scene.
-  std::vector<Global*> roots;
-  engine::Engine::Current().FindObjectsOfType(roots);
-  for (Global* other : roots) {
-    if (other != this) {
-      engine::Log::Error("There are two instances of " + engine::TypeName<Global>() + "!");
-      return;
-    }
-  }
+  if (ReportIfSecondInstance(*this)) return;
   sceneObject().DontDestroyOnLoad();
 }
 
