@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "app/DataPaths.h"
 #include "app/GameModules.h"
 #include "engine/input/InputRecorder.h"
@@ -28,7 +30,21 @@
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
-void OnSignal(int) { g_stopRequested = 1; }
+constexpr unsigned kStopGraceSeconds = 3;
+// SIGTERM and SIGINT end the run cleanly at the next frame. A run that does not get
+// there (a start-up or a frame that does not end) still stops: at a second signal,
+// or when the grace time is up.
+void OnStopTimeout(int) { ::_exit(128 + SIGTERM); }
+void OnSignal(int sig) {
+  if (g_stopRequested) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  g_stopRequested = 1;
+  std::signal(SIGALRM, OnStopTimeout);
+  ::alarm(kStopGraceSeconds);
+}
 
 // Mirrors every log line into the trace while the run lasts.
 class TraceLogBridge {
@@ -74,6 +90,8 @@ void WriteProbe(engine::Engine& engine, const engine::ComponentRegistry& registr
 }  // namespace
 
 int RunGame(const Options& options) {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   TraceCloser closeTrace;
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) {
     std::cerr << "titans: cannot write the trace file " << options.tracePath << '\n';
@@ -142,15 +160,16 @@ int RunGame(const Options& options) {
         default: break;
       }
     });
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
     engine.Boot(options.scene);
     FrameClock frameClock(window ? 0.0 : options.fixedDt);
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
     bool screenshotTaken = options.screenshotPath.empty();
     for (long long frame = 0;; ++frame) {
-      if (g_stopRequested || quit) break;
+      if (g_stopRequested) {
+        ::alarm(0);  // here in time: the run ends the ordinary way
+        break;
+      }
+      if (quit) break;
       if (options.frames && frame >= *options.frames) break;
       const double dt = frameClock.Next();
       if (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds) break;

@@ -40,7 +40,9 @@ void Trace::Write(const std::string& event, const nlohmann::json& fields) {
   }
   line["event"] = event;
   for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-  *f << line.dump() << '\n';
+  // Log text is not always valid UTF-8 (a script line, a scene name, a path as the
+  // user typed it); such bytes become U+FFFD rather than stopping the run.
+  *f << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   f->flush();
 }
 
