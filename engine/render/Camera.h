@@ -9,7 +9,7 @@
 #include "engine/core/MotionInterpolation.h"
 #include "engine/math/Color.h"
 #include "engine/render/LiveComponents.h"
-#include "engine/render/Mat4.h"
+#include "engine/math/Mat4.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/render/DrawList2D.h"
-#include "engine/render/Mat4.h"
+#include "engine/math/Mat4.h"
 
 namespace engine {
 
