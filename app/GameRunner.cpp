@@ -1,14 +1,16 @@
 #include "app/GameRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/DataPaths.h"
 #include "app/GameModules.h"
-#include "engine/input/InputRecorder.h"
-#include "engine/input/InputScript.h"
+#include "app/RunFiles.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -16,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Probe.h"
 #include "engine/core/Trace.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameComponents.h"
@@ -50,28 +54,53 @@ struct TraceCloser {
   ~TraceCloser() { engine::Trace::Close(); }
 };
 
-// Headless frames all have the same length; windowed ones take the real clock's.
+// Headless frames all have the same length; windowed ones take the real clock's,
+// less the time spent writing screenshots: a capture stalls the frame for a tenth
+// of a second or more, and neither the game nor a script's timing should move on
+// while it does.
 class FrameClock {
  public:
-  explicit FrameClock(double fixed) : fixed_(fixed), last_(std::chrono::steady_clock::now()) {}
+  FrameClock(double fixed, const engine::RenderModule& render)
+      : fixed_(fixed), render_(render), last_(std::chrono::steady_clock::now()), captured_(render.captureSeconds()) {}
   double Next() {
     if (fixed_ > 0.0) return fixed_;
     const auto now = std::chrono::steady_clock::now();
-    const double dt = std::chrono::duration<double>(now - last_).count();
+    const double captured = render_.captureSeconds();
+    const double dt = std::chrono::duration<double>(now - last_).count() - (captured - captured_);
     last_ = now;
-    return dt;
+    captured_ = captured;
+    return std::max(dt, 0.0);
   }
 
  private:
   double fixed_;
+  const engine::RenderModule& render_;
   std::chrono::steady_clock::time_point last_;
+  double captured_;
 };
+
+// What went wrong without stopping the run: writes that failed, script lines that
+// missed. Each is said once at the end, and the run then exits non-zero.
+std::vector<std::string> RunFailures(const Options& options, engine::InputModule& input) {
+  std::vector<std::string> out;
+  if (const engine::InputScript* script = input.script()) out = script->failures();
+  if (engine::InputRecorder* recorder = input.recorder()) {
+    recorder->Finish();
+    if (!recorder->ok()) out.push_back("writing the input recording " + options.recordPath + " failed");
+  }
+  if (!engine::Trace::ok()) out.push_back("writing the trace file " + options.tracePath + " failed");
+  return out;
+}
 
 void WriteProbe(engine::Engine& engine) { engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine)}}); }
 
 }  // namespace
 
 int RunGame(const Options& options) {
+  if (const std::string shared = SharedRunFile(options); !shared.empty()) {
+    std::cerr << "titans: " << shared << '\n';
+    return 2;
+  }
   TraceCloser closeTrace;
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) {
     std::cerr << "titans: cannot write the trace file " << options.tracePath << '\n';
@@ -130,21 +159,30 @@ int RunGame(const Options& options) {
       modules.input().script(std::make_unique<engine::InputScript>(engine::InputScript::Load(options.scriptPath)));
     }
     if (!options.recordPath.empty()) {
-      modules.input().recorder(std::make_unique<engine::InputRecorder>(options.recordPath));
+      auto recorder = std::make_unique<engine::InputRecorder>(options.recordPath);
+      if (!recorder->ok()) throw std::runtime_error("cannot write the input recording to " + options.recordPath);
+      modules.input().recorder(std::move(recorder));
     }
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
-        case engine::ScriptActionKind::Probe: WriteProbe(engine); break;
-        case engine::ScriptActionKind::Screenshot: modules.render().RequestCapture(c.argument, 1); break;
-        case engine::ScriptActionKind::Quit: quit = true; break;
-        default: break;
+        case engine::ScriptActionKind::Probe:
+          WriteProbe(engine);
+          break;
+        case engine::ScriptActionKind::Screenshot:
+          modules.render().RequestCapture(c.argument, 1);
+          break;
+        case engine::ScriptActionKind::Quit:
+          quit = true;
+          break;
+        default:
+          break;
       }
     });
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
     engine.Boot(options.scene);
-    FrameClock frameClock(window ? 0.0 : options.fixedDt);
+    FrameClock frameClock(window ? 0.0 : options.fixedDt, modules.render());
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
     bool screenshotTaken = options.screenshotPath.empty();
     for (long long frame = 0;; ++frame) {
@@ -163,6 +201,10 @@ int RunGame(const Options& options) {
         WriteProbe(engine);
         nextProbe += *options.probeEvery;
       }
+    }
+    for (const std::string& failure : RunFailures(options, modules.input())) {
+      engine::Log::Error("the run failed: " + failure);
+      status = 1;
     }
   } catch (const engine::InputScriptError& e) {
     engine::Log::Error(e.what());
