@@ -27,11 +27,23 @@ std::string ReadAll(const fs::path& p) {
 
 bool Says(const RunResult& r, const std::string& text) { return r.output.find(text) != std::string::npos; }
 
+struct Case {
+  const char* args;
+  const char* message;
+};
+
+// Runs `common` + each case's arguments, headless and without the test's trace.
+template <size_t N>
+void ExpectEach(const Case (&cases)[N], const std::string& common, int status) {
+  TitansRun run;
+  for (const Case& c : cases) {
+    const RunResult r = run.Run("--headless " + common + c.args, false);
+    EXPECT_EQ(r.status, status) << c.args;
+    EXPECT_TRUE(Says(r, c.message)) << c.args << ": " << r.output;
+  }
+}
+
 TEST(CommandLineScenario, NumbersARunCannotLiveWithAreRefused) {
-  struct Case {
-    const char* args;
-    const char* message;
-  };
   // Each of these once ran for ever or ran no frame without a word.
   const Case cases[] = {
       {"--seconds nan", "titans: --seconds: not a finite number: 'nan'"},
@@ -44,12 +56,7 @@ TEST(CommandLineScenario, NumbersARunCannotLiveWithAreRefused) {
       {"--seed 99999999999", "titans: --seed: out of range: '99999999999'"},
       {"--size 99999999999x5", "titans: --size: out of range: '99999999999'"},
   };
-  TitansRun run;
-  for (const Case& c : cases) {
-    const RunResult r = run.Run(std::string("--headless ") + c.args, false);
-    EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_TRUE(Says(r, c.message)) << c.args << ": " << r.output;
-  }
+  ExpectEach(cases, "", 2);
 }
 
 TEST(CommandLineScenario, AFolderOrADeviceIsNoScript) {
@@ -74,21 +81,12 @@ TEST(CommandLineScenario, ATapThatFindsNothingFailsTheRunAtItsEnd) {
 }
 
 TEST(CommandLineScenario, OutputsThatCannotBeWrittenFailTheRun) {
-  struct Case {
-    const char* args;
-    const char* message;
-  };
   const Case cases[] = {
       {"--record /nonexistent/dir/play.txt", "cannot write the input recording to /nonexistent/dir/play.txt"},
       {"--record /dev/full", "cannot write the input recording to /dev/full"},
       {"--trace /dev/full", "writing the trace file /dev/full failed"},
   };
-  TitansRun run;
-  for (const Case& c : cases) {
-    const RunResult r = run.Run(std::string("--headless --seconds 0.5 ") + c.args, false);
-    EXPECT_EQ(r.status, 1) << c.args;
-    EXPECT_TRUE(Says(r, c.message)) << c.args << ": " << r.output;
-  }
+  ExpectEach(cases, "--seconds 0.5 ", 1);
 }
 
 TEST(CommandLineScenario, NoOutputMayOverwriteTheScriptOrAnotherOutput) {
