@@ -165,17 +165,10 @@ int RunGame(const Options& options) {
     }
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
-        case engine::ScriptActionKind::Probe:
-          WriteProbe(engine);
-          break;
-        case engine::ScriptActionKind::Screenshot:
-          modules.render().RequestCapture(c.argument, 1);
-          break;
-        case engine::ScriptActionKind::Quit:
-          quit = true;
-          break;
-        default:
-          break;
+        case engine::ScriptActionKind::Probe: WriteProbe(engine); break;
+        case engine::ScriptActionKind::Screenshot: modules.render().RequestCapture(c.argument, 1); break;
+        case engine::ScriptActionKind::Quit: quit = true; break;
+        default: break;
       }
     });
     std::signal(SIGINT, OnSignal);
