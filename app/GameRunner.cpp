@@ -1,6 +1,5 @@
 #include "app/GameRunner.h"
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <iostream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "app/DataPaths.h"
+#include "app/FrameClock.h"
 #include "app/GameModules.h"
 #include "app/RunFiles.h"
 #include "engine/content/ComponentRegistry.h"
@@ -54,30 +54,9 @@ struct TraceCloser {
   ~TraceCloser() { engine::Trace::Close(); }
 };
 
-// Headless frames all have the same length; windowed ones take the real clock's,
-// less the time spent writing screenshots: a capture stalls the frame for a tenth
-// of a second or more, and neither the game nor a script's timing should move on
-// while it does.
-class FrameClock {
- public:
-  FrameClock(double fixed, const engine::RenderModule& render)
-      : fixed_(fixed), render_(render), last_(std::chrono::steady_clock::now()), captured_(render.captureSeconds()) {}
-  double Next() {
-    if (fixed_ > 0.0) return fixed_;
-    const auto now = std::chrono::steady_clock::now();
-    const double captured = render_.captureSeconds();
-    const double dt = std::chrono::duration<double>(now - last_).count() - (captured - captured_);
-    last_ = now;
-    captured_ = captured;
-    return std::max(dt, 0.0);
-  }
-
- private:
-  double fixed_;
-  const engine::RenderModule& render_;
-  std::chrono::steady_clock::time_point last_;
-  double captured_;
-};
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // What went wrong without stopping the run: writes that failed, script lines that
 // missed. Each is said once at the end, and the run then exits non-zero.
@@ -175,14 +154,18 @@ int RunGame(const Options& options) {
     std::signal(SIGTERM, OnSignal);
 
     engine.Boot(options.scene);
-    FrameClock frameClock(window ? 0.0 : options.fixedDt, modules.render());
+    FrameClock frameClock(window ? 0.0 : options.fixedDt, SteadySeconds,
+                          [&modules] { return modules.render().captureSeconds(); });
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
     bool screenshotTaken = options.screenshotPath.empty();
     for (long long frame = 0;; ++frame) {
-      if (g_stopRequested || quit) break;
-      if (options.frames && frame >= *options.frames) break;
+      if (g_stopRequested) break;
       const double dt = frameClock.Next();
-      if (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds) break;
+      // A run that is done still renders the frames of captures asked for together,
+      // one each, so a burst of screenshots right before the end loses none.
+      const bool done = quit || (options.frames && frame >= *options.frames) ||
+                        (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
+      if (done && !modules.render().capturesPending()) break;
       if (window && !window->PollEvents(&modules.input())) break;
       if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
         modules.render().RequestCapture(options.screenshotPath, 1);

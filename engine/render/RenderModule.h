@@ -45,6 +45,8 @@ class RenderModule : public EngineModule {
   // Real seconds spent reading captures back and writing their files, since the
   // start. A frame clock leaves them out, so a capture does not move the game on.
   double captureSeconds() const { return captureSeconds_; }
+  // Captures asked for whose frame has not been rendered yet.
+  bool capturesPending() const { return !pending_.empty(); }
 
   struct FrameStats {
     int drawCalls = 0;
