@@ -24,6 +24,8 @@ void Trace::Close() { File().reset(); }
 
 bool Trace::enabled() { return File() != nullptr; }
 
+bool Trace::ok() { return !File() || File()->good(); }
+
 void Trace::Write(const std::string& event, const nlohmann::json& fields) {
   auto& f = File();
   if (!f) return;
