@@ -146,6 +146,7 @@ int RunGame(const Options& options) {
   try {
     content.LoadLayers();
     GameModules modules(engine, window.get(), content);
+    modules.ui().inspector()->open(options.inspector);
     content.ValidateAll(engine);
     if (!content.HasScene(options.scene)) {
       throw engine::ContentError(contentDir + "/scenes/" + options.scene + ".json: no such scene");

@@ -64,6 +64,7 @@ const char* UsageText() {
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
          "  --at S              when to take --screenshot, in seconds (default 0)\n"
+         "  --inspector         open the inspector over the game at start (F1 opens and closes it)\n"
          "  --help              show this help\n";
 }
 
@@ -90,6 +91,8 @@ Options ParseOptions(int argc, char** argv) {
       if (a == "--type") o.prefsArgs.push_back(value(a));
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--inspector") {
+      o.inspector = true;
     } else if (a == "--seconds") {
       o.seconds = ParseNumber<double>(a, value(a));
     } else if (a == "--frames") {
