@@ -4,11 +4,15 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "app/DataPaths.h"
+#include "app/FrameClock.h"
 #include "app/GameModules.h"
-#include "engine/input/InputRecorder.h"
-#include "engine/input/InputScript.h"
+#include "app/RunFiles.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -16,6 +20,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameComponents.h"
@@ -28,7 +34,21 @@
 namespace {
 
 volatile std::sig_atomic_t g_stopRequested = 0;
-void OnSignal(int) { g_stopRequested = 1; }
+constexpr unsigned kStopGraceSeconds = 3;
+// SIGTERM and SIGINT end the run cleanly at the next frame. A run that does not get
+// there (a start-up or a frame that does not end) still stops: at a second signal,
+// or when the grace time is up.
+void OnStopTimeout(int) { ::_exit(128 + SIGTERM); }
+void OnSignal(int sig) {
+  if (g_stopRequested) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  g_stopRequested = 1;
+  std::signal(SIGALRM, OnStopTimeout);
+  ::alarm(kStopGraceSeconds);
+}
 
 // Mirrors every log line into the trace while the run lasts.
 class TraceLogBridge {
@@ -50,22 +70,22 @@ struct TraceCloser {
   ~TraceCloser() { engine::Trace::Close(); }
 };
 
-// Headless frames all have the same length; windowed ones take the real clock's.
-class FrameClock {
- public:
-  explicit FrameClock(double fixed) : fixed_(fixed), last_(std::chrono::steady_clock::now()) {}
-  double Next() {
-    if (fixed_ > 0.0) return fixed_;
-    const auto now = std::chrono::steady_clock::now();
-    const double dt = std::chrono::duration<double>(now - last_).count();
-    last_ = now;
-    return dt;
-  }
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
- private:
-  double fixed_;
-  std::chrono::steady_clock::time_point last_;
-};
+// What went wrong without stopping the run: writes that failed, script lines that
+// missed. Each is said once at the end, and the run then exits non-zero.
+std::vector<std::string> RunFailures(const Options& options, engine::InputModule& input) {
+  std::vector<std::string> out;
+  if (const engine::InputScript* script = input.script()) out = script->failures();
+  if (engine::InputRecorder* recorder = input.recorder()) {
+    recorder->Finish();
+    if (!recorder->ok()) out.push_back("writing the input recording " + options.recordPath + " failed");
+  }
+  if (!engine::Trace::ok()) out.push_back("writing the trace file " + options.tracePath + " failed");
+  return out;
+}
 
 void WriteProbe(engine::Engine& engine, const engine::ComponentRegistry& registry) {
   engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine, registry)}});
@@ -74,6 +94,12 @@ void WriteProbe(engine::Engine& engine, const engine::ComponentRegistry& registr
 }  // namespace
 
 int RunGame(const Options& options) {
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  if (const std::string shared = SharedRunFile(options); !shared.empty()) {
+    std::cerr << "titans: " << shared << '\n';
+    return 2;
+  }
   TraceCloser closeTrace;
   if (!options.tracePath.empty() && !engine::Trace::Open(options.tracePath)) {
     std::cerr << "titans: cannot write the trace file " << options.tracePath << '\n';
@@ -120,6 +146,7 @@ int RunGame(const Options& options) {
   try {
     content.LoadLayers();
     GameModules modules(engine, window.get(), content);
+    modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
     content.ValidateAll(engine);
@@ -134,7 +161,9 @@ int RunGame(const Options& options) {
       modules.input().script(std::make_unique<engine::InputScript>(engine::InputScript::Load(options.scriptPath)));
     }
     if (!options.recordPath.empty()) {
-      modules.input().recorder(std::make_unique<engine::InputRecorder>(options.recordPath));
+      auto recorder = std::make_unique<engine::InputRecorder>(options.recordPath);
+      if (!recorder->ok()) throw std::runtime_error("cannot write the input recording to " + options.recordPath);
+      modules.input().recorder(std::move(recorder));
     }
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
@@ -144,18 +173,22 @@ int RunGame(const Options& options) {
         default: break;
       }
     });
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-
     engine.Boot(options.scene);
-    FrameClock frameClock(window ? 0.0 : options.fixedDt);
+    FrameClock frameClock(window ? 0.0 : options.fixedDt, SteadySeconds,
+                          [&modules] { return modules.render().captureSeconds(); });
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
     bool screenshotTaken = options.screenshotPath.empty();
     for (long long frame = 0;; ++frame) {
-      if (g_stopRequested || quit) break;
-      if (options.frames && frame >= *options.frames) break;
+      if (g_stopRequested) {
+        ::alarm(0);  // here in time: the run ends the ordinary way
+        break;
+      }
       const double dt = frameClock.Next();
-      if (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds) break;
+      // A run that is done still renders the frames of captures asked for together,
+      // one each, so a burst of screenshots right before the end loses none.
+      const bool done = quit || (options.frames && frame >= *options.frames) ||
+                        (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
+      if (done && !modules.render().capturesPending()) break;
       if (window && !window->PollEvents(&modules.input())) break;
       if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
         modules.render().RequestCapture(options.screenshotPath, 1);
@@ -167,6 +200,10 @@ int RunGame(const Options& options) {
         WriteProbe(engine, registry);
         nextProbe += *options.probeEvery;
       }
+    }
+    for (const std::string& failure : RunFailures(options, modules.input())) {
+      engine::Log::Error("the run failed: " + failure);
+      status = 1;
     }
   } catch (const engine::InputScriptError& e) {
     engine::Log::Error(e.what());

@@ -1,17 +1,37 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
+
+// A headless frame shorter than this would make any run of a few seconds take
+// days; one longer than a second is no longer a frame.
+constexpr double kShortestFixedDt = 1e-4;
+constexpr double kLongestFixedDt = 1.0;
 
 template <class T>
 T ParseNumber(const std::string& option, const std::string& text) {
   T value{};
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec == std::errc::result_out_of_range && ptr == end) {
+    throw std::invalid_argument(option + ": out of range: '" + text + "'");
+  }
   if (ec != std::errc() || ptr != end) throw std::invalid_argument(option + ": not a number: '" + text + "'");
+  if constexpr (std::is_floating_point_v<T>) {
+    // nan and inf parse, but no time or length can be either: a run waiting for
+    // nan seconds never ends.
+    if (!std::isfinite(value)) throw std::invalid_argument(option + ": not a finite number: '" + text + "'");
+  }
   return value;
+}
+
+std::string FormatSeconds(double s) {
+  char buf[32];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, s);
+  return std::string(buf, ptr);
 }
 
 void ParseSize(const std::string& text, int& w, int& h) {
@@ -44,6 +64,7 @@ const char* UsageText() {
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
          "  --at S              when to take --screenshot, in seconds (default 0)\n"
+         "  --inspector         open the inspector over the game at start (F1 opens and closes it)\n"
          "  --help              show this help\n";
 }
 
@@ -70,6 +91,8 @@ Options ParseOptions(int argc, char** argv) {
       if (a == "--type") o.prefsArgs.push_back(value(a));
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--inspector") {
+      o.inspector = true;
     } else if (a == "--seconds") {
       o.seconds = ParseNumber<double>(a, value(a));
     } else if (a == "--frames") {
@@ -82,8 +105,12 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--scene") {
       o.scene = value(a);
     } else if (a == "--fixed-dt") {
-      o.fixedDt = ParseNumber<float>(a, value(a));
-      if (!(o.fixedDt > 0.0f)) throw std::invalid_argument("--fixed-dt must be positive");
+      const std::string text = value(a);
+      const double dt = ParseNumber<double>(a, text);
+      if (!(dt >= kShortestFixedDt && dt <= kLongestFixedDt)) {
+        throw std::invalid_argument("--fixed-dt: out of range: '" + text + "' (from 0.0001 to 1 second)");
+      }
+      o.fixedDt = static_cast<float>(dt);
     } else if (a == "--size") {
       ParseSize(value(a), o.width, o.height);
       o.sizeGiven = true;
@@ -106,5 +133,10 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (o.seconds && *o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
   if (o.frames && *o.frames < 0) throw std::invalid_argument("--frames must not be negative");
+  if (o.headless && o.seconds && *o.seconds > 0 && *o.seconds < o.fixedDt * 0.5) {
+    // The run would end before its first frame without a word.
+    throw std::invalid_argument("--seconds " + FormatSeconds(*o.seconds) + " is shorter than one frame (--fixed-dt " +
+                                FormatSeconds(o.fixedDt) + ")");
+  }
   return o;
 }

@@ -26,6 +26,7 @@ struct Options {
   std::string recordPath;
   std::string screenshotPath;
   double screenshotAt = 0.0;
+  bool inspector = false;  // open the inspector at start (F1 toggles it)
 
   // `titans prefs ...`: the preferences tool instead of the game.
   bool prefsCommand = false;

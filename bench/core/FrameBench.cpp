@@ -1,5 +1,6 @@
 // The cost of an idle steady frame of the engine with many active objects, and
-// the heap allocations such a frame makes (it must make none).
+// the heap allocations such a frame makes (it must make none); the same for raising
+// an event.
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,28 @@ void BM_IdleSteadyFrame(benchmark::State& state) {
   state.counters["objects"] = objects;
 }
 BENCHMARK(BM_IdleSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Raising an event with a few subscribers, one of them owned by a component: the
+// raise keeps the subscriber list alive for its handlers and must still allocate nothing.
+void BM_EventRaise(benchmark::State& state) {
+  engine::Engine engine;
+  engine::SceneObject& owner = engine.CreateObject("Owner");
+  Idle& idle = owner.AddComponent<Idle>();
+  engine::Event<int> event;
+  int sum = 0;
+  event.Subscribe([&sum](int v) { sum += v; });
+  event.Subscribe(idle, [&sum](int v) { sum -= v / 2; });
+  event.Subscribe([&sum](int v) { sum ^= v; });
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    bench::AllocationScope scope;
+    event.Invoke(3);
+    allocations += scope.count();
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["allocs_per_raise"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EventRaise);
 
 }  // namespace
 

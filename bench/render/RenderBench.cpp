@@ -1,16 +1,20 @@
-// The cost of drawing a small placeholder level (ground, twenty blocks, a capsule,
-// a rope, a steam effect, a camera and a sun): headless, where only the particles
-// simulate, and in a real window (software GL under Xvfb is fine). Reports the
-// frame time, draw calls and heap allocations per steady frame.
+// The cost of drawing a small placeholder level (ground, twenty blocks, a capsule
+// walking in the physics steps, a rope, a steam effect, a camera and a sun): headless,
+// where only the particles simulate, and in a real window (software GL under Xvfb is
+// fine). Reports the frame time, draw calls and heap allocations per steady frame.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -33,6 +37,21 @@ std::shared_ptr<Material> Colored(Color c) {
   m->color(c);
   return m;
 }
+
+// Walks the player round a circle in the physics steps, drawn between them as the
+// game's own movement is.
+class CircleWalk : public Component {
+ public:
+  void OnEnable() override { drawn_.Set(&node(), true); }
+  void OnDisable() override { drawn_.Set(nullptr, false); }
+  void FixedUpdate() override {
+    const float t = Time::fixedTime();
+    node().position({std::cos(t) * 3, 1, std::sin(t) * 3 - 8});
+  }
+
+ private:
+  InterpolatedNode drawn_;
+};
 
 void BuildLevel(Engine& e) {
   SceneObject& cam = e.CreateObject("Camera");
@@ -63,6 +82,7 @@ void BuildLevel(Engine& e) {
   auto& pr = player.AddComponent<MeshRenderer>();
   pr.mesh(Mesh::Primitive("capsule"));
   pr.sharedMaterial(Colored({0.9f, 0.2f, 0.2f}));
+  player.AddComponent<CircleWalk>();
 
   auto& rope = e.CreateObject("Rope").AddComponent<LineRenderer>();
   rope.SetPositions({{0, 1.5f, -8}, {2, 4, -2}, {4, 6, 4}});
@@ -87,17 +107,29 @@ void HeadlessFrame(benchmark::State& state) {
   }
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
-BENCHMARK(HeadlessFrame);
+BENCHMARK(HeadlessFrame)->Iterations(1000000);
 
-void WindowedFrame(benchmark::State& state) {
-  Log::ConsoleEnabled(false);
+// Skips a repetition the way Google Benchmark counts as a full one: its statistics
+// over repetitions insist that every repetition ran the same number of iterations,
+// and a run skipped before its loop reports none.
+void Skip(benchmark::State& state, const std::string& why) {
+  state.SkipWithError(why.c_str());
+  for (auto _ : state) {
+  }
+}
+
+// One window for the whole program: opening one per repetition is slow and, on a
+// loaded machine, fails now and then.
+Window* BenchWindow(std::string& why) {
   const char* display = std::getenv("DISPLAY");
   if ((!display || !*display) && testing_support::VirtualDisplay::Get().empty()) {
-    state.SkipWithError("no display and no Xvfb: windowed frames not measured");
-    return;
+    why = "no display and no Xvfb: windowed frames not measured";
+    return nullptr;
   }
+  // Made after the virtual display, so it closes before that display's server stops.
+  static std::unique_ptr<Window> window;
+  if (window) return window.get();
   ::setenv("SDL_VIDEODRIVER", "x11", 0);
-  std::unique_ptr<Window> window;
   try {
     WindowSettings s;
     s.width = 540;
@@ -105,38 +137,47 @@ void WindowedFrame(benchmark::State& state) {
     s.vsync = false;
     window = std::make_unique<Window>(s);
   } catch (const WindowError& err) {
-    state.SkipWithError(err.what());
+    why = err.what();
+  }
+  return window.get();
+}
+
+void WindowedFrame(benchmark::State& state) {
+  Log::ConsoleEnabled(false);
+  std::string why;
+  Window* window = BenchWindow(why);
+  if (!window) {
+    Skip(state, why);
     return;
   }
-  {
-    Engine e;
-    auto& input = e.AddModule(std::make_unique<InputModule>());
-    auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
-    BuildLevel(e);
-    for (int i = 0; i < 120; ++i) {
-      window->PollEvents(&input);
-      e.Frame(kFrame);
-      render.Present();
-    }
-    if (const char* shot = std::getenv("TITANS_BENCH_SCREENSHOT")) {
-      ScreenCapture::CaptureScreenshot(shot, 1);
-      e.Frame(kFrame);
-      render.Present();
-    }
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-      bench::AllocationScope scope;
-      window->PollEvents(&input);
-      e.Frame(kFrame);
-      render.Present();
-      allocations += scope.count();
-    }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    state.counters["drawCalls"] = render.lastFrame().drawCalls;
-    state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
+  Engine e;
+  auto& input = e.AddModule(std::make_unique<InputModule>());
+  auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
+  BuildLevel(e);
+  for (int i = 0; i < 120; ++i) {
+    window->PollEvents(&input);
+    e.Frame(kFrame);
+    render.Present();
   }
+  if (const char* shot = std::getenv("TITANS_BENCH_SCREENSHOT")) {
+    ScreenCapture::CaptureScreenshot(shot, 1);
+    e.Frame(kFrame);
+    render.Present();
+  }
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    bench::AllocationScope scope;
+    window->PollEvents(&input);
+    e.Frame(kFrame);
+    render.Present();
+    allocations += scope.count();
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.counters["drawCalls"] = render.lastFrame().drawCalls;
+  state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
 }
-BENCHMARK(WindowedFrame)->Unit(benchmark::kMillisecond);
+// A fixed count, so that repetitions agree on it whatever the machine's load.
+BENCHMARK(WindowedFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

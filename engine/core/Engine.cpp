@@ -53,6 +53,7 @@ void Engine::Frame(float realDeltaSeconds) {
   clock_.Advance(realDeltaSeconds);
 
   RunPendingStarts();
+  for (auto& m : modules_) m->BeforePhysicsSteps();
   while (clock_.physicsTime + 1e-9 < clock_.gameTime && clock_.fixedDeltaTime > 0.0f) {
     clock_.physicsTime += clock_.fixedDeltaTime;
     clock_.inPhysicsStep = true;
@@ -65,6 +66,7 @@ void Engine::Frame(float realDeltaSeconds) {
     routines_.ResumePhysicsPass();
     clock_.inPhysicsStep = false;
   }
+  for (auto& m : modules_) m->AfterPhysicsSteps();
 
   for (auto& m : modules_) m->SampleInput();
   RunPendingStarts();
@@ -268,21 +270,25 @@ void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) 
   }
 }
 
-void Engine::TearDown() {
-  if (destroyedObjects_.empty() && destroyedComponents_.empty()) return;
-  // OnDestroy may destroy more; those go in the next round, so that nothing is
-  // freed before its own OnDestroy has run.
+// OnDisable and OnDestroy of everything destroyed since the last call. What those
+// hooks destroy goes in a later round, so nothing misses its own OnDestroy. Nothing
+// is freed here: code still running with a destroyed object this frame stays safe.
+void Engine::RunDestroyHooks() {
   while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
     std::vector<SceneObject*> objects;
     objects.swap(destroyedObjects_);
     std::vector<Component*> queued;
     queued.swap(destroyedComponents_);
     std::vector<Component*> comps;
-    for (SceneObject* o : objects) o->tornDown_ = true;
-    auto take = [&comps](Component* c) {
+    for (SceneObject* o : objects) {
+      o->tornDown_ = true;
+      doomedObjects_.push_back(o);
+    }
+    auto take = [this, &comps](Component* c) {
       if (c->tornDown_) return;
       c->tornDown_ = true;
       comps.push_back(c);
+      doomedComponents_.push_back(c);
     };
     for (Component* c : queued) take(c);
     for (SceneObject* o : objects) {
@@ -296,31 +302,48 @@ void Engine::TearDown() {
       if (c->awoken_) c->OnDestroy();
       routines_.StopAll(*c);
     }
-    // Forget the components everywhere, then free them with their objects.
-    auto isTornDown = [](Component* c) { return c->tornDown_; };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), isTornDown), components_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isTornDown), startQueue_.end());
-    for (Component* c : comps) {
-      SceneObject& owner = *c->owner_;
-      if (owner.tornDown_) continue;  // freed with its object below
-      auto& list = owner.components_;
-      list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+  }
+}
+
+// Frees what RunDestroyHooks has seen off. A child put under one of those objects
+// after it was destroyed is destroyed now and goes through the hooks next.
+void Engine::FreeDestroyed() {
+  auto isTornDown = [](Component* c) { return c->tornDown_; };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), isTornDown), components_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), isTornDown), startQueue_.end());
+  for (Component* c : doomedComponents_) {
+    SceneObject& owner = *c->owner_;
+    if (owner.tornDown_) continue;  // freed with its object below
+    auto& list = owner.components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; }), list.end());
+  }
+  for (SceneObject* o : doomedObjects_) {
+    // Unhook from a parent that stays (for now); parents freed here go anyway.
+    Node* parent = o->node_.parent();
+    if (parent && !parent->sceneObject().tornDown_) o->node_.SetParent(nullptr, false);
+    const std::vector<Node*> children = o->node_.children();
+    for (Node* child : children) {
+      SceneObject& c = child->sceneObject();
+      if (c.tornDown_) continue;
+      MarkDestroyed(c);
+      child->SetParent(nullptr, false);
     }
-    for (SceneObject* o : objects) {
-      // Unhook from a parent that stays (for now); parents freed in this round go anyway.
-      Node* parent = o->node_.parent();
-      if (parent && !parent->sceneObject().tornDown_) o->node_.SetParent(nullptr, false);
-      // A child put under this object after it was destroyed goes in the next round.
-      const std::vector<Node*> children = o->node_.children();
-      for (Node* child : children) {
-        SceneObject& c = child->sceneObject();
-        if (c.tornDown_) continue;
-        MarkDestroyed(c);
-        child->SetParent(nullptr, false);
-      }
-    }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->tornDown_; }),
-                   objects_.end());
+  }
+  doomedComponents_.clear();
+  doomedObjects_.clear();
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->tornDown_; }),
+                 objects_.end());
+}
+
+void Engine::TearDown() {
+  auto pending = [this] {
+    return !destroyedObjects_.empty() || !destroyedComponents_.empty() || !doomedObjects_.empty() ||
+           !doomedComponents_.empty();
+  };
+  if (!pending()) return;
+  while (pending()) {
+    RunDestroyHooks();
+    FreeDestroyed();
   }
   // Scenes that were unloaded and hold nothing any more go away.
   scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
@@ -384,36 +407,76 @@ void Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
   if (factory_ && !factory_->HasScene(name)) {
     throw std::runtime_error("scene \"" + name + "\" does not exist in the content");
   }
-  loadRequests_.push_back({name, mode});
+  // A load asked for by a scene's own creation, or by the old scenes' OnDestroy, waits
+  // for the next frame: a scene that loads a scene that loads it again must not keep
+  // one frame from ending.
+  std::vector<LoadRequest>& queue = changingScenes_ ? nextFrameLoads_ : loadRequests_;
+  // A single-mode load replaces every scene: loads asked for before it and not yet
+  // begun would only be built to be thrown away.
+  if (mode == LoadSceneMode::Single) {
+    const size_t begun = changingScenes_ ? 0 : loadCursor_;
+    queue.erase(queue.begin() + static_cast<long>(begun), queue.end());
+  }
+  queue.push_back({name, mode});
+}
+
+void Engine::UnloadScenes() {
+  for (auto& s : scenes_) {
+    if (s.get() != keepAlive_) s->loaded_ = false;
+  }
+  // The hooks may make objects (a task host for a delay started in OnDestroy); they
+  // land in the scene that is going and go with it.
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+      SceneObject& o = *objects_[i];
+      if (o.destroyed() || &o.scene() == keepAlive_) continue;
+      MarkDestroyed(o);
+      more = true;
+    }
+    RunDestroyHooks();
+  }
 }
 
 void Engine::ProcessLoads() {
-  // A load's own handlers may ask for more loads; those complete in this pass too.
-  for (size_t r = 0; r < loadRequests_.size(); ++r) {
-    const LoadRequest request = loadRequests_[r];
+  struct Building {
+    bool& flag;
+    explicit Building(bool& f) : flag(f) { flag = true; }
+    ~Building() { flag = false; }
+  };
+  // Also when a load throws: what has begun is gone, and what waited is next.
+  struct Done {
+    Engine& e;
+    ~Done() {
+      e.loadRequests_.erase(e.loadRequests_.begin(), e.loadRequests_.begin() + static_cast<long>(e.loadCursor_));
+      e.loadCursor_ = 0;
+      e.loadRequests_.insert(e.loadRequests_.end(), e.nextFrameLoads_.begin(), e.nextFrameLoads_.end());
+      e.nextFrameLoads_.clear();
+    }
+  };
+  const Done done{*this};
+  // A scene-loaded handler's own loads complete in this pass too.
+  for (loadCursor_ = 0; loadCursor_ < loadRequests_.size();) {
+    const LoadRequest request = loadRequests_[loadCursor_++];
     if (!factory_) throw std::logic_error("no content is loaded to load scene \"" + request.name + "\" from");
-    if (request.mode == LoadSceneMode::Single) {
-      for (auto& o : objects_) {
-        if (&o->scene() != keepAlive_) MarkDestroyed(*o);
+    Scene* built = nullptr;
+    {
+      const Building building(changingScenes_);
+      if (request.mode == LoadSceneMode::Single) UnloadScenes();
+      scenes_.push_back(std::make_unique<Scene>(request.name, nextSceneHandle_++));
+      built = scenes_.back().get();
+      if (request.mode == LoadSceneMode::Single) active_ = built;
+      BeginBuild();
+      try {
+        factory_->BuildScene(*this, request.name, *built);
+      } catch (...) {
+        --buildDepth_;
+        throw;
       }
-      for (auto& s : scenes_) {
-        if (s.get() != keepAlive_) s->loaded_ = false;
-      }
+      EndBuild();
     }
-    scenes_.push_back(std::make_unique<Scene>(request.name, nextSceneHandle_++));
-    Scene& scene = *scenes_.back();
-    if (request.mode == LoadSceneMode::Single) active_ = &scene;
-    BeginBuild();
-    try {
-      factory_->BuildScene(*this, request.name, scene);
-    } catch (...) {
-      --buildDepth_;
-      throw;
-    }
-    EndBuild();
-    sceneLoaded.Invoke(scene, request.mode);
+    sceneLoaded.Invoke(*built, request.mode);
   }
-  loadRequests_.clear();
 }
 
 }  // namespace engine

@@ -62,14 +62,15 @@ class Engine {
   // --- scenes ---
   // Loads the first scene at once (no frame needed).
   void Boot(const std::string& sceneName);
-  // A request that completes at the end of this frame's late work.
+  // A request that completes at the end of this frame's late work; one asked for
+  // while a load unloads or builds scenes waits for the next frame's.
   void LoadScene(const std::string& name, LoadSceneMode mode);
   Scene& activeScene() const { return *active_; }
   void SetActiveScene(Scene& scene) { active_ = &scene; }
   // Loaded scenes, the keep-alive scene first.
   std::vector<Scene*> loadedScenes() const;
   Scene* GetSceneByName(const std::string& name) const;
-  bool loadPending() const { return !loadRequests_.empty(); }
+  bool loadPending() const { return loadCursor_ < loadRequests_.size() || !nextFrameLoads_.empty(); }
   Event<const Scene&, LoadSceneMode> sceneLoaded;
 
   // --- objects ---
@@ -125,6 +126,11 @@ class Engine {
   void Deactivate(Component& c);
   void FlushAwakes();
   void ProcessLoads();
+  // A single-mode load's first half: every scene but the keep-alive one is unloaded
+  // and its objects disabled and destroyed before the new scene exists.
+  void UnloadScenes();
+  void RunDestroyHooks();
+  void FreeDestroyed();
   void TearDown();
   void MarkDestroyed(SceneObject& object);
 
@@ -145,6 +151,9 @@ class Engine {
     LoadSceneMode mode;
   };
   std::vector<LoadRequest> loadRequests_;
+  size_t loadCursor_ = 0;                    // requests before it have begun loading
+  bool changingScenes_ = false;              // a load is unloading the old scenes or building its own
+  std::vector<LoadRequest> nextFrameLoads_;  // asked for meanwhile
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
@@ -152,8 +161,12 @@ class Engine {
   std::vector<Component*> awakeQueue_;
   size_t awakeCursor_ = 0;
   int buildDepth_ = 0;
+  // Destroyed, waiting for their OnDisable and OnDestroy.
   std::vector<SceneObject*> destroyedObjects_;
   std::vector<Component*> destroyedComponents_;
+  // Past their hooks, waiting to be freed at the frame's tear-down.
+  std::vector<SceneObject*> doomedObjects_;
+  std::vector<Component*> doomedComponents_;
 };
 
 // Short forms for game code.

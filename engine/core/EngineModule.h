@@ -7,6 +7,10 @@ namespace engine {
 class EngineModule {
  public:
   virtual ~EngineModule() = default;
+  // Frame step 2, around the frame's physics steps (also when none runs), so that what
+  // moves in the steps can be told from what moves in the frame's own work.
+  virtual void BeforePhysicsSteps() {}
+  virtual void AfterPhysicsSteps() {}
   // One physics step of `dt` seconds: the world steps and reports its contacts.
   virtual void PhysicsStep(float /*dt*/) {}
   // Frame step 3: sample this frame's input.

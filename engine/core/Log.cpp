@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <memory>
 
@@ -48,10 +49,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     *s.file << '[' << LogLevelName(level) << "] " << text << '\n';
     s.file->flush();
   }
-  // Listeners may add or remove listeners; index so that appends are safe.
+  // Listeners may add or remove listeners; index so that appends are safe. Logging
+  // never fails the code that logs: a listener that throws is reported on stderr and
+  // the others still hear the line.
   for (size_t i = 0; i < s.listeners.size(); ++i) {
     auto fn = s.listeners[i].fn;
-    fn(level, text);
+    try {
+      fn(level, text);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "log listener failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "log listener failed\n");
+    }
   }
 }
 

@@ -24,6 +24,8 @@ void Trace::Close() { File().reset(); }
 
 bool Trace::enabled() { return File() != nullptr; }
 
+bool Trace::ok() { return !File() || File()->good(); }
+
 void Trace::Write(const std::string& event, const nlohmann::json& fields) {
   auto& f = File();
   if (!f) return;
@@ -40,7 +42,9 @@ void Trace::Write(const std::string& event, const nlohmann::json& fields) {
   }
   line["event"] = event;
   for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-  *f << line.dump() << '\n';
+  // Log text is not always valid UTF-8 (a script line, a scene name, a path as the
+  // user typed it); such bytes become U+FFFD rather than stopping the run.
+  *f << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   f->flush();
 }
 

@@ -14,6 +14,8 @@ class Trace {
   static bool Open(const std::string& path);
   static void Close();
   static bool enabled();
+  // False once a line could not be written (a full disk): the trace is incomplete.
+  static bool ok();
   // Writes {"frame", "time", "realTime", "event", ...fields}.
   static void Write(const std::string& event, const nlohmann::json& fields = nlohmann::json::object());
 };

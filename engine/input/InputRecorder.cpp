@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/KeyNames.h"
 
@@ -27,10 +26,7 @@ InputRecorder::InputRecorder(const std::string& path)
       keyEntry_(static_cast<size_t>(KeyNames::count()), -1),
       keyTime_(static_cast<size_t>(KeyNames::count()), 0.0),
       keyFrame_(static_cast<size_t>(KeyNames::count()), 0) {
-  if (!out_) {
-    Log::Error("cannot write the input recording to " + path);
-    return;
-  }
+  if (!out_) return;
   out_ << "# input recorded from a play session: <seconds> <action> ...\n";
   out_.flush();
 }

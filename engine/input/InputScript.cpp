@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/input/KeyNames.h"
@@ -38,11 +40,26 @@ std::string Join(const std::vector<std::string_view>& t, size_t from) {
   return s;
 }
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end;
+// A script longer than this is not a script (a recording of hours of play is a
+// few tens of megabytes); reading stops there, so a device like /dev/zero ends.
+constexpr size_t kMaxScriptBytes = 64 << 20;
+
+// Text from the script as an error message shows it: bytes that are not
+// printable ASCII as \xNN, so a binary file gives a readable line.
+std::string Shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
 }
 
 struct LineParser {
@@ -51,16 +68,25 @@ struct LineParser {
   [[noreturn]] void Fail(const std::string& what) const {
     throw InputScriptError(file + ":" + std::to_string(line) + ": " + what);
   }
-  float Number(std::string_view t) const {
-    float v = 0;
-    if (!ParseNumber(t, v)) Fail("expected a number, found '" + std::string(t) + "'");
+  // A finite number; `what` says what was expected ("a number", "a time in seconds").
+  template <class T>
+  T Parse(std::string_view t, const char* what) const {
+    T v = 0;
+    const char* end = t.data() + t.size();
+    auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    if (ec == std::errc::result_out_of_range && ptr == end) Fail("out of range: '" + Shown(t) + "'");
+    if (ec != std::errc() || ptr != end) Fail(std::string("expected ") + what + ", found '" + Shown(t) + "'");
+    // nan and inf parse, but a line due at nan seconds never comes and a point at
+    // inf is nowhere.
+    if (!std::isfinite(v)) Fail("not a finite number: '" + Shown(t) + "'");
     return v;
   }
+  float Number(std::string_view t) const { return Parse<float>(t, "a number"); }
   int Key(const std::vector<std::string_view>& t, std::string_view action) const {
     const std::string name = Join(t, 2);
     if (name.empty()) Fail("'" + std::string(action) + "' takes a key NAME");
     const int key = KeyNames::Find(name);
-    if (key == KeyNames::kNone) Fail("unknown key '" + name + "'");
+    if (key == KeyNames::kNone) Fail("unknown key '" + Shown(name) + "'");
     return key;
   }
 };
@@ -85,10 +111,10 @@ InputScript InputScript::Parse(std::string_view text, const std::string& fileNam
     const LineParser p{fileName, lineNumber};
     ScriptAction a;
     a.line = lineNumber;
-    if (!ParseNumber(t[0], a.time)) p.Fail("expected a time in seconds, found '" + std::string(t[0]) + "'");
+    a.time = p.Parse<double>(t[0], "a time in seconds");
     if (a.time < 0) p.Fail("a time cannot be negative");
     if (!script.actions_.empty() && a.time < script.actions_.back().time) {
-      p.Fail("time " + std::string(t[0]) + " is earlier than the line before (" + std::string(previousTime) + ")");
+      p.Fail("time " + Shown(t[0]) + " is earlier than the line before (" + Shown(previousTime) + ")");
     }
     previousTime = t[0];
     if (t.size() < 2) p.Fail("missing an action after the time");
@@ -129,7 +155,7 @@ InputScript InputScript::Parse(std::string_view text, const std::string& fileNam
       a.kind = ScriptActionKind::Screenshot;
       a.text = Join(t, 2);
     } else {
-      p.Fail("unknown action '" + std::string(action) + "'");
+      p.Fail("unknown action '" + Shown(action) + "'");
     }
     script.actions_.push_back(std::move(a));
   }
@@ -137,11 +163,22 @@ InputScript InputScript::Parse(std::string_view text, const std::string& fileNam
 }
 
 InputScript InputScript::Load(const std::string& path) {
+  std::error_code ec;
+  // A folder opens as a stream that reads nothing, which would play as an empty script.
+  if (std::filesystem::is_directory(path, ec)) throw InputScriptError(path + ": is a folder, not an input script");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputScriptError(path + ": cannot read the input script");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      throw InputScriptError(path + ": longer than " + std::to_string(kMaxScriptBytes >> 20) +
+                             " MiB, not an input script");
+    }
+  }
+  if (in.bad()) throw InputScriptError(path + ": cannot read the input script");
+  return Parse(text, path);
 }
 
 bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vector<InputTargetResolver>& resolvers,
@@ -199,7 +236,9 @@ bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vect
           if ((at = resolve(a.text))) break;
         }
         if (!at) {
-          Log::Error(Where(a) + ": no UI element or scene object named '" + a.text + "' to tap");
+          // The run goes on, so one look at the log shows every miss, but it fails at its end.
+          failures_.push_back(Where(a) + ": no UI element or scene object named '" + a.text + "' to tap");
+          Log::Error(failures_.back());
           break;
         }
         pointer(InputEventKind::PointerDown, *at);

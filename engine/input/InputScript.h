@@ -65,6 +65,9 @@ class InputScript {
   const std::string& fileName() const { return fileName_; }
   // Every action has run and no drag is under way.
   bool finished() const { return next_ >= actions_.size() && drags_.empty(); }
+  // Lines that could not do what they say ("file:line: no UI element ..."): a run
+  // with any of them has failed.
+  const std::vector<std::string>& failures() const { return failures_; }
 
   // Runs what is due at `now`, appending its events to `out`. True when the script
   // acted on this frame (its input then replaces the real input).
@@ -83,6 +86,7 @@ class InputScript {
   size_t next_ = 0;
   std::vector<ActiveDrag> drags_;
   bool held_ = false;  // the script holds the pointer down
+  std::vector<std::string> failures_;
 };
 
 }  // namespace engine

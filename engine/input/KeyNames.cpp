@@ -23,8 +23,17 @@ constexpr std::string_view kNames[] = {
 }  // namespace
 
 int KeyNames::Find(std::string_view name) {
+  // Either case, so "P", "Space" and "Left Shift" find their keys as a keyboard labels them.
+  auto same = [](std::string_view known, std::string_view asked) {
+    if (known.size() != asked.size()) return false;
+    for (size_t i = 0; i < known.size(); ++i) {
+      const char c = asked[i];
+      if (known[i] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c)) return false;
+    }
+    return true;
+  };
   for (size_t i = 0; i < std::size(kNames); ++i) {
-    if (kNames[i] == name) return static_cast<int>(i);
+    if (same(kNames[i], name)) return static_cast<int>(i);
   }
   return kNone;
 }

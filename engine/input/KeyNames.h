@@ -9,7 +9,7 @@ namespace engine {
 class KeyNames {
  public:
   static constexpr int kNone = -1;
-  // Index of a known key name, kNone for anything else.
+  // Index of a known key name in either case ("p" or "P"), kNone for anything else.
   static int Find(std::string_view name);
   static std::string_view Name(int index);
   static int count();

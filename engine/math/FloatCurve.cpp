@@ -1,6 +1,7 @@
 #include "engine/math/FloatCurve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -25,10 +26,14 @@ void FloatCurve::AddKey(const Key& key) {
 
 float FloatCurve::Evaluate(float t) const {
   if (keys_.empty()) return 0.0f;
-  if (t <= keys_.front().time) return keys_.front().value;
+  // NaN compares false with every key: without this it would fall between none of them.
+  if (std::isnan(t) || t <= keys_.front().time) return keys_.front().value;
   if (t >= keys_.back().time) return keys_.back().value;
-  // The segment [a, b] holding t.
+  // The segment [a, b] holding t. A key time that is not a number orders with nothing,
+  // so the search may still end at either end.
   auto next = std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const Key& k) { return x < k.time; });
+  if (next == keys_.end()) return keys_.back().value;
+  if (next == keys_.begin()) return keys_.front().value;
   const Key& b = *next;
   const Key& a = *(next - 1);
   const float span = b.time - a.time;

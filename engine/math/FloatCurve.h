@@ -27,7 +27,8 @@ class FloatCurve {
   static FloatCurve Linear(float t0, float v0, float t1, float v1);
   static FloatCurve Constant(float value);
 
-  // 0 for a curve without keys.
+  // 0 for a curve without keys. A time that is not a number reads the first key, as
+  // times before the curve do.
   float Evaluate(float t) const;
 
   const std::vector<Key>& keys() const { return keys_; }

@@ -61,7 +61,8 @@ class CharacterController : public Collider {
         .Add("skinWidth", &CharacterController::skinWidth_).AtLeast(0)
         .Add("minMoveDistance", &CharacterController::minMoveDistance_).AtLeast(0)
         .Add("enableOverlapRecovery", &CharacterController::enableOverlapRecovery_)
-        .Add("center", &CharacterController::center_);
+        .Add("center", &CharacterController::center_)
+        .Add("interpolate", &CharacterController::interpolate_);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/core/SceneObject.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
@@ -23,10 +24,21 @@ Collider::~Collider() {
   if (world_) world_->Unregister(*this);
 }
 
-void Collider::OnEnable() { PhysicsWorld::Of(sceneObject().engine()).Register(*this); }
+void Collider::OnEnable() {
+  PhysicsWorld::Of(sceneObject().engine()).Register(*this);
+  drawnBetweenSteps_.Set(&node(), interpolate_ && MovesItself());
+}
 
 void Collider::OnDisable() {
   if (world_) world_->Unregister(*this);
+  drawnBetweenSteps_.Set(nullptr, false);
+}
+
+bool Collider::MovesItself() const { return dynamic_cast<const CharacterController*>(this) != nullptr; }
+
+void Collider::interpolate(bool value) {
+  interpolate_ = value;
+  if (isActiveAndEnabled()) drawnBetweenSteps_.Set(&node(), value && MovesItself());
 }
 
 void Collider::isTrigger(bool value) {

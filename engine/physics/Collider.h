@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/Bounds.h"
 
@@ -31,6 +32,12 @@ class Collider : public Component {
   const Vec3& center() const { return center_; }
   void center(const Vec3& value);
 
+  // For a collider that moves itself in the physics steps (the character
+  // controller): drawn where it is at the frame's time, between its poses of the
+  // steps around it; what code reads is the simulated pose.
+  bool interpolate() const { return interpolate_; }
+  void interpolate(bool value);
+
   // The rigid body this collider moves with (nearest enabled one on its object or
   // above it); null for static colliders. Valid for the duration of a call.
   RigidBody* attachedRigidbody() const;
@@ -51,6 +58,7 @@ class Collider : public Component {
 
   bool isTrigger_ = false;
   Vec3 center_;
+  bool interpolate_ = true;
 
  private:
   friend class PhysicsWorld;
@@ -60,6 +68,8 @@ class Collider : public Component {
   detail::ColliderState* state_ = nullptr;
   bool pending_ = false;
   std::uint32_t id_;
+  InterpolatedNode drawnBetweenSteps_;
+  bool MovesItself() const;
 };
 
 }  // namespace engine

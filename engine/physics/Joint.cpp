@@ -19,6 +19,7 @@ void Joint::OnDisable() {
 }
 
 void Joint::Reconnect() {
+  hasRest_ = false;
   if (!world_ || (!state_ && !pending_)) return;
   PhysicsWorld* w = world_;
   w->Unregister(*this);

@@ -6,6 +6,7 @@
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -62,7 +63,8 @@ class Joint : public Component {
         .Add("enableCollision", &Joint::enableCollision_);
   }
 
-  // Limits in degrees; set them before the joint connects.
+  // Limits in degrees, about the joint's rest pose: the two bodies' placing when the
+  // joint first connected. Set them before the joint connects.
   float lowAngle() const { return lowAngle_; }
   void lowAngle(float value) { lowAngle_ = value; }
   float highAngle() const { return highAngle_; }
@@ -86,6 +88,7 @@ class Joint : public Component {
   bool enableCollision_ = false;
 
   friend class PhysicsWorld;
+  // Forgets the rest pose and connects again (the joint itself changed).
   void Reconnect();
 
   Kind kind_ = Kind::ConeTwist;
@@ -96,6 +99,13 @@ class Joint : public Component {
   PhysicsWorld* world_ = nullptr;
   detail::JointState* state_ = nullptr;
   bool pending_ = false;
+  // The joint's frame in the connected body's node space, taken when the joint first
+  // connected. Kept while colliders or bodies come and go (a ragdoll switching its
+  // bones), so the joint reconnects to its rest pose and limits, not to where the
+  // bodies happen to be.
+  bool hasRest_ = false;
+  Vec3 restPositionInConnected_;
+  Quat restRotationInConnected_;
 };
 
 }  // namespace engine

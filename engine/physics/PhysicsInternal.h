@@ -54,6 +54,12 @@ struct ColliderState {
   bool isTrigger = false;
   Vec3 lastPosition;  // node pose last synced into Bullet (standalone)
   Quat lastRotation;
+  // Where this collider sits in the world's lists and in its body's shape, so that it
+  // leaves them in constant time however many colliders there are.
+  size_t slot = 0;            // in the world's colliders
+  size_t standaloneSlot = 0;  // in the world's standalone colliders
+  size_t bodySlot = 0;        // in body->colliders
+  int childIndex = -1;        // in body->compound
 };
 
 // A rigid body. Its colliders are kept in `compound`; a body with a single collider

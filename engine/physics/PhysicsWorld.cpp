@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <numeric>
 
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -34,6 +35,8 @@ Engine* currentWorldEngine = nullptr;
 // Contacts closer than this count as touching (Bullet keeps points a little apart too).
 constexpr float kTouchDistance = 0.01f;
 constexpr float kMinMass = 1e-4f;
+// The continuous sweep's sphere, as a share of the body's half thickness (inside it).
+constexpr float kSweptSphereShare = 0.9f;
 
 template <class T>
 void EraseValue(std::vector<T>& v, const T& value) {
@@ -42,6 +45,16 @@ void EraseValue(std::vector<T>& v, const T& value) {
     *it = v.back();
     v.pop_back();
   }
+}
+
+// Removes v[i] by moving the last element into its place; `moved` learns its new index.
+template <class T, class F>
+void SwapRemove(std::vector<T>& v, size_t i, F&& moved) {
+  if (i + 1 != v.size()) {
+    v[i] = std::move(v.back());
+    moved(v[i], i);
+  }
+  v.pop_back();
 }
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -102,13 +115,17 @@ PhysicsWorld::Impl::~Impl() {
     c->collider->state_ = nullptr;
     c->collider->world_ = nullptr;
   }
-  for (Collider* c : pendingColliders) {
-    c->pending_ = false;
-    c->world_ = nullptr;
+  for (const Ref<Collider>& ref : pendingColliders) {
+    if (Collider* c = ref.get(); c && c->pending_) {
+      c->pending_ = false;
+      c->world_ = nullptr;
+    }
   }
-  for (RigidBody* b : pendingBodies) {
-    b->pending_ = false;
-    b->world_ = nullptr;
+  for (const Ref<RigidBody>& ref : pendingBodies) {
+    if (RigidBody* b = ref.get(); b && b->pending_) {
+      b->pending_ = false;
+      b->world_ = nullptr;
+    }
   }
   for (Joint* j : pendingJoints) {
     j->pending_ = false;
@@ -266,9 +283,9 @@ bool PhysicsWorld::Impl::BuildShape(Collider& c, ColliderState& cs) {
 
 RigidBody* PhysicsWorld::Impl::FindBodyFor(const Collider& c) const {
   for (const Node* n = &c.node(); n; n = n->parent()) {
-    for (const auto& comp : n->sceneObject().components()) {
-      auto* b = dynamic_cast<RigidBody*>(comp.get());
-      if (b && !b->destroyed() && b->state_) return b;
+    const auto [first, last] = bodiesByObject.equal_range(&n->sceneObject());
+    for (auto it = first; it != last; ++it) {
+      if (!it->second->destroyed()) return it->second;
     }
   }
   return nullptr;
@@ -292,7 +309,9 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     const Quat rot = cn.rotation();
     const Vec3 pos = cn.position() + rot * Vec3::Scale(c.center(), cn.lossyScale());
     const Quat inv = Quat::Inverse(bodyRot);
+    cs.childIndex = bs.compound->getNumChildShapes();
     bs.compound->addChildShape(ToBt(inv * (pos - bn.position()), inv * rot), cs.shape.get());
+    cs.bodySlot = bs.colliders.size();
     bs.colliders.push_back(&cs);
     cs.body = &bs;
     MarkShapeDirty(bs);
@@ -315,11 +334,30 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     o.setWorldTransform(StandaloneTransform(cs));
     cs.lastPosition = c.node().position();
     cs.lastRotation = c.node().rotation();
-    world.addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    arriving.push_back(&o);
+    cs.standaloneSlot = standalone.size();
     standalone.push_back(&cs);
   }
   c.state_ = &cs;
+  cs.slot = colliders.size();
   colliders.push_back(std::move(owned));
+}
+
+void PhysicsWorld::Impl::AddArrivingObjects() {
+  // Bullet's box tree takes what arrives one by one and grows lopsided when thousands
+  // of neighbours arrive in order (each insert then walks a long branch): a large batch
+  // goes in spread out, in a fixed order so that runs stay reproducible.
+  const size_t n = arriving.size();
+  size_t stride = 1;
+  if (n > kOrderedBatch) {
+    stride = kSpreadStride;
+    while (std::gcd(stride, n) != 1) ++stride;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    world.addCollisionObject(arriving[(i * stride) % n], btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
+  }
+  arriving.clear();
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
@@ -334,22 +372,21 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
       bs.rb->setCollisionShape(bs.compound.get());
       bs.direct = false;
     }
-    bs.compound->removeChildShape(cs->shape.get());
-    EraseValue(bs.colliders, cs);
+    // Bullet moves the last child into the freed place.
+    bs.compound->removeChildShapeByIndex(cs->childIndex);
+    if (cs->childIndex < bs.compound->getNumChildShapes()) {
+      static_cast<ColliderState*>(bs.compound->getChildShape(cs->childIndex)->getUserPointer())->childIndex =
+          cs->childIndex;
+    }
+    SwapRemove(bs.colliders, cs->bodySlot, [](ColliderState* moved, size_t i) { moved->bodySlot = i; });
     MarkShapeDirty(bs);
   } else if (cs->object) {
     WakeTouching(cs->object.get());
     world.removeCollisionObject(cs->object.get());
-    EraseValue(standalone, cs);
+    SwapRemove(standalone, cs->standaloneSlot, [](ColliderState* moved, size_t i) { moved->standaloneSlot = i; });
   }
   c.state_ = nullptr;
-  for (auto& p : colliders) {
-    if (p.get() == cs) {
-      p = std::move(colliders.back());
-      colliders.pop_back();
-      break;
-    }
-  }
+  SwapRemove(colliders, cs->slot, [](const std::unique_ptr<ColliderState>& moved, size_t i) { moved->slot = i; });
 }
 
 void PhysicsWorld::Impl::MarkShapeDirty(BodyState& bs) {
@@ -405,6 +442,7 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyState& bs) {
                                 HasFlag(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
                                 HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1));
   rb.updateInertiaTensor();
+  ApplyContinuousCollision(bs);
   world.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (b.useGravity()) {
     rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -417,6 +455,24 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyState& bs) {
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
   }
+}
+
+void PhysicsWorld::Impl::ApplyContinuousCollision(BodyState& bs) {
+  btRigidBody& rb = *bs.rb;
+  const RigidBody& b = *bs.body;
+  if (b.collisionDetectionMode() != CollisionDetectionMode::Continuous || b.isKinematic() || bs.colliders.empty()) {
+    rb.setCcdMotionThreshold(0);
+    rb.setCcdSweptSphereRadius(0);
+    return;
+  }
+  // Half the body's thinnest extent: a step that moves it further than that is swept
+  // with a sphere that fits inside it, and stops where the sphere first touches.
+  btVector3 lo, hi;
+  rb.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * btScalar(0.5);
+  const btScalar thickness = half[half.minAxis()];
+  rb.setCcdMotionThreshold(thickness);
+  rb.setCcdSweptSphereRadius(thickness * kSweptSphereShare);
 }
 
 void PhysicsWorld::Impl::CreateBody(RigidBody& b) {
@@ -437,6 +493,7 @@ void PhysicsWorld::Impl::CreateBody(RigidBody& b) {
   bs.rb->setInterpolationWorldTransform(t);
   b.state_ = &bs;
   bodies.push_back(std::move(owned));
+  bodiesByObject.emplace(&b.sceneObject(), &b);
   ApplyBodyProperties(bs);
   if (!b.isKinematic()) {
     if (b.hasPendingVelocity_) bs.rb->setLinearVelocity(ToBt(b.pendingVelocity_));
@@ -504,6 +561,13 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
     ++i;
   }
   EraseValue(dirtyBodies, bs);  // after its colliders left, which marked it
+  const auto [first, last] = bodiesByObject.equal_range(&b.sceneObject());
+  for (auto it = first; it != last; ++it) {
+    if (it->second == &b) {
+      bodiesByObject.erase(it);
+      break;
+    }
+  }
   b.state_ = nullptr;
   for (auto& p : bodies) {
     if (p.get() == bs) {
@@ -555,10 +619,18 @@ void PhysicsWorld::Impl::ConnectJoint(Joint& j) {
   } else {
     frameA.setBasis(Basis(j.axis(), j.swingAxis()));
   }
+  if (!j.hasRest_) {
+    // The joint starts at rest: its frame in B is where the frame in A sits now.
+    const btTransform nodeA = ToBt(a->node().position(), a->node().rotation());
+    const btTransform nodeB = ToBt(b->node().position(), b->node().rotation());
+    const btTransform inB = nodeB.inverse() * nodeA * frameA;
+    j.restPositionInConnected_ = FromBt(inB.getOrigin());
+    j.restRotationInConnected_ = FromBt(inB.getRotation());
+    j.hasRest_ = true;
+  }
   // Frames are kept in Bullet's body frames, which may sit off the nodes.
   frameA = a->state_->offset.inverse() * frameA;
-  // The second frame is where the first sits in B now, so the joint starts at rest.
-  const btTransform frameB = rb.getWorldTransform().inverse() * ra.getWorldTransform() * frameA;
+  const btTransform frameB = b->state_->offset.inverse() * ToBt(j.restPositionInConnected_, j.restRotationInConnected_);
   auto owned = std::make_unique<JointState>();
   owned->joint = &j;
   owned->a = a;
@@ -616,8 +688,9 @@ void PhysicsWorld::Impl::Flush() {
   while (!pendingBodies.empty()) {
     scratchBodies.clear();
     scratchBodies.swap(pendingBodies);
-    for (RigidBody* b : scratchBodies) {
-      if (!b->pending_) continue;
+    for (const Ref<RigidBody>& ref : scratchBodies) {
+      RigidBody* b = ref.get();
+      if (!b || !b->pending_) continue;
       if (b->destroyed() || !b->isActiveAndEnabled()) {
         b->pending_ = false;
         continue;
@@ -628,8 +701,9 @@ void PhysicsWorld::Impl::Flush() {
   while (!pendingColliders.empty()) {
     scratchPending.clear();
     scratchPending.swap(pendingColliders);
-    for (Collider* c : scratchPending) {
-      if (!c->pending_) continue;
+    for (const Ref<Collider>& ref : scratchPending) {
+      Collider* c = ref.get();
+      if (!c || !c->pending_) continue;
       if (c->destroyed() || !c->isActiveAndEnabled()) {
         c->pending_ = false;
         continue;
@@ -637,6 +711,9 @@ void PhysicsWorld::Impl::Flush() {
       PlaceCollider(*c);
     }
   }
+  scratchBodies.clear();
+  scratchPending.clear();
+  AddArrivingObjects();
   for (BodyState* bs : dirtyBodies) {
     bs->shapeDirty = false;
     ApplyBodyProperties(*bs);
@@ -1026,11 +1103,7 @@ void PhysicsWorld::Register(Collider& c) {
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
-  if (c.pending_) {
-    EraseValue(impl_->pendingColliders, &c);
-    EraseValue(impl_->scratchPending, &c);
-    c.pending_ = false;
-  }
+  c.pending_ = false;
   impl_->RemoveCollider(c);
   c.world_ = nullptr;
 }
@@ -1044,11 +1117,7 @@ void PhysicsWorld::Register(RigidBody& b) {
 }
 
 void PhysicsWorld::Unregister(RigidBody& b) {
-  if (b.pending_) {
-    EraseValue(impl_->pendingBodies, &b);
-    EraseValue(impl_->scratchBodies, &b);
-    b.pending_ = false;
-  }
+  b.pending_ = false;
   impl_->RemoveBody(b);
   b.world_ = nullptr;
 }

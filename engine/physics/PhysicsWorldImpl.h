@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace engine {
 
 class CharacterController;
+class SceneObject;
 
 struct PhysicsWorld::Impl {
   explicit Impl(PhysicsWorld& owner);
@@ -57,9 +59,11 @@ struct PhysicsWorld::Impl {
   RigidBody* FindBodyFor(const Collider& c) const;
   void PlaceCollider(Collider& c);
   void RemoveCollider(Collider& c);
+  void AddArrivingObjects();
   void CreateBody(RigidBody& b);
   void RemoveBody(RigidBody& b);
   void ApplyBodyProperties(detail::BodyState& bs);
+  void ApplyContinuousCollision(detail::BodyState& bs);
   void MarkShapeDirty(detail::BodyState& bs);
   void ConnectJoint(Joint& j);
   void DisconnectJoint(Joint& j);
@@ -106,10 +110,21 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::ColliderState>> colliders;
   std::vector<detail::ColliderState*> standalone;
   std::vector<std::unique_ptr<detail::BodyState>> bodies;
+  // The bodies in the world by the object carrying them: a collider finds the body it
+  // joins by walking up its ancestors, never by scanning their components.
+  std::unordered_multimap<const SceneObject*, RigidBody*> bodiesByObject;
   std::vector<std::unique_ptr<detail::JointState>> joints;
-  std::vector<Collider*> pendingColliders, scratchPending, scratchColliders;
-  std::vector<RigidBody*> pendingBodies, scratchBodies;
+  // Waiting to be placed. Leaving while waiting only clears the component's pending
+  // flag (the handle reads empty once it is destroyed), so that leaving costs nothing
+  // however long the queue is; an entry whose flag is clear is skipped.
+  std::vector<Ref<Collider>> pendingColliders, scratchPending;
+  std::vector<Ref<RigidBody>> pendingBodies, scratchBodies;
+  std::vector<Collider*> scratchColliders;
   std::vector<Joint*> pendingJoints, scratchJoints;
+  // Standalone objects placed by this flush, handed to Bullet at its end.
+  std::vector<btCollisionObject*> arriving;
+  static constexpr size_t kOrderedBatch = 256;
+  static constexpr size_t kSpreadStride = 7919;
   std::vector<detail::BodyState*> dirtyBodies;
   bool dirty = false;
   // Joints waiting for their bodies are retried at each step (and when something new

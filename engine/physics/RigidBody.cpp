@@ -40,6 +40,8 @@ void RigidBody::Properties(PropertyDeclaration<RigidBody>& s) {
       .Add("useGravity", &RigidBody::useGravity_)
       .Add("drag", &RigidBody::drag_)
       .Add("angularDrag", &RigidBody::angularDrag_)
+      .Add("interpolate", &RigidBody::interpolate_)
+      .Add("collisionDetectionMode", &RigidBody::collisionDetectionMode_)
       .Custom("freezeRotation",
               [](RigidBody& b, const Json& j, ReadContext& ctx) {
                 bool freeze = false;
@@ -69,10 +71,19 @@ void RigidBody::Properties(PropertyDeclaration<RigidBody>& s) {
       });
 }
 
-void RigidBody::OnEnable() { PhysicsWorld::Of(sceneObject().engine()).Register(*this); }
+void RigidBody::OnEnable() {
+  PhysicsWorld::Of(sceneObject().engine()).Register(*this);
+  drawnBetweenSteps_.Set(&node(), interpolate_);
+}
 
 void RigidBody::OnDisable() {
   if (world_) world_->Unregister(*this);
+  drawnBetweenSteps_.Set(nullptr, false);
+}
+
+void RigidBody::interpolate(bool value) {
+  interpolate_ = value;
+  if (isActiveAndEnabled()) drawnBetweenSteps_.Set(&node(), value);
 }
 
 void RigidBody::ApplyProperties() {
@@ -121,6 +132,11 @@ void RigidBody::freezeRotation(bool value) {
 
 void RigidBody::constraints(RigidbodyConstraints value) {
   constraints_ = value;
+  ApplyProperties();
+}
+
+void RigidBody::collisionDetectionMode(CollisionDetectionMode value) {
+  collisionDetectionMode_ = value;
   ApplyProperties();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/ForceMode.h"
@@ -41,6 +42,16 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
   return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
 }
 
+// How a body meets what it moves against. Discrete checks its pose after each step;
+// Continuous also sweeps it along its motion when it moves further in one step than
+// its own thickness, so small fast bodies (coins, ragdoll bones) cannot pass through
+// floors and walls.
+enum class CollisionDetectionMode { Discrete, Continuous };
+constexpr auto EnumNamesOf(CollisionDetectionMode) {
+  return EnumNames<CollisionDetectionMode>(
+      {{"Discrete", CollisionDetectionMode::Discrete}, {"Continuous", CollisionDetectionMode::Continuous}});
+}
+
 class RigidBody : public Component {
  public:
   RigidBody();
@@ -61,6 +72,12 @@ class RigidBody : public Component {
   void freezeRotation(bool value);
   RigidbodyConstraints constraints() const { return constraints_; }
   void constraints(RigidbodyConstraints value);
+  CollisionDetectionMode collisionDetectionMode() const { return collisionDetectionMode_; }
+  void collisionDetectionMode(CollisionDetectionMode value);
+  // Drawn where it is at the frame's time, between its poses of the physics steps
+  // around it, so it moves smoothly on screen; what code reads is the simulated pose.
+  bool interpolate() const { return interpolate_; }
+  void interpolate(bool value);
 
   Vec3 velocity() const;
   void velocity(const Vec3& value);
@@ -104,6 +121,10 @@ class RigidBody : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+  // Continuous costs nothing until a body moves faster than its size per step.
+  CollisionDetectionMode collisionDetectionMode_ = CollisionDetectionMode::Continuous;
+  bool interpolate_ = true;
+  InterpolatedNode drawnBetweenSteps_;
 
   PhysicsWorld* world_ = nullptr;
   detail::BodyState* state_ = nullptr;

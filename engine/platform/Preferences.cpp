@@ -1,12 +1,17 @@
 #include "engine/platform/Preferences.h"
 
-#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PreferencesFile.h"
 
 namespace engine {
 
@@ -14,194 +19,236 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum EntryType { kInt = 0, kFloat = 1, kString = 2 };
-
 Preferences* g_current = nullptr;
 
-// A statement that finalises itself.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db));
-    }
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "unknown error";
-    sqlite3_free(err);
-    throw std::runtime_error("preferences: " + msg);
-  }
+// Renames without ever replacing what is at `to`: two processes that both find the
+// same damaged file must not keep one copy over the other.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+  // A file system without that flag: a hard link cannot replace anything either.
+  if (::link(from.c_str(), to.c_str()) != 0) return -1;
+  return ::unlink(from.c_str());
 }
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
+// Holds an exclusive lock on a folder while alive, so that moving a damaged file
+// aside and creating the new store is one step for the processes that share it.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+std::string AsideName(const std::string& path, int n) {
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return path + ".unreadable-" + std::to_string(stamp) + (n > 0 ? "-" + std::to_string(n) : "");
+}
 
 }  // namespace
 
-Preferences::Preferences() { OpenDatabase(":memory:"); }
+std::string PrintableKey(std::string_view key) {
+  std::string out = "'";
+  for (const char c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7f || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+Preferences::Preferences() = default;
 
 Preferences::~Preferences() {
   if (g_current == this) g_current = nullptr;
-  Close();
 }
 
-void Preferences::Close() {
-  if (db_) sqlite3_close(db_);
-  db_ = nullptr;
+void Preferences::Reset() {
+  file_.reset();
+  entries_.clear();
+  refuseWrites_ = false;
+  lastError_.clear();
 }
 
-void Preferences::OpenDatabase(const std::string& path) {
-  Close();
-  sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
-    sqlite3_close(db);
-    throw std::runtime_error("preferences: " + msg);
-  }
-  db_ = db;
-  try {
-    Exec(db_, "PRAGMA journal_mode=DELETE;");
-    Exec(db_, kSchema);
-    // Reading every row proves the file is a usable store, not just a header.
-    Statement check(db_, "SELECT key, type, value FROM prefs;");
-    int step;
-    while ((step = sqlite3_step(check.get())) == SQLITE_ROW) {
-    }
-    if (step != SQLITE_DONE) throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db_));
-    Statement integrity(db_, "PRAGMA quick_check;");
-    if (sqlite3_step(integrity.get()) != SQLITE_ROW ||
-        std::string(reinterpret_cast<const char*>(sqlite3_column_text(integrity.get(), 0))) != "ok") {
-      throw std::runtime_error("preferences: the file failed its integrity check");
-    }
-  } catch (...) {
-    Close();
-    throw;
-  }
+void Preferences::Load(std::unique_ptr<PreferencesFile> file) {
+  for (Entry& e : file->ReadAll()) entries_.emplace(std::move(e.key), std::move(e.value));
+  if (!file->readOnly()) file_ = std::move(file);
 }
 
-std::optional<std::string> Preferences::Open(const std::string& path) {
+Preferences::OpenReport Preferences::Open(const std::string& path) {
+  Reset();
   path_ = path;
+  OpenReport report;
   try {
-    OpenDatabase(path);
-    return std::nullopt;
-  } catch (const std::exception& e) {
-    // Keep the player's bytes: move the file aside under a new name and start empty.
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
-    std::string aside = path + ".unreadable-" + std::to_string(stamp);
-    for (int n = 1; fs::exists(aside); ++n) aside = path + ".unreadable-" + std::to_string(stamp) + "-" + std::to_string(n);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-      Log::Error("Preferences file " + path + " is unreadable (" + e.what() + ") and could not be moved aside (" +
-                 ec.message() + "); using preferences in memory only, nothing will be saved");
-      OpenDatabase(":memory:");
-      return std::nullopt;
+    try {
+      Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
+    } catch (const PreferencesFileError& e) {
+      if (e.kind() != PreferencesFileError::Kind::Damaged) throw;
+      std::string moveError;
+      report.movedAsideTo = MoveAside(moveError);
+      if (!moveError.empty()) {
+        throw PreferencesFileError(e.kind(), std::string(e.what()) + ", and it could not be moved aside: " + moveError);
+      }
+      if (report.movedAsideTo) {
+        Log::Error("Preferences file " + path + " is unreadable (" + e.what() + "); kept it as " +
+                   *report.movedAsideTo + " and started with empty preferences");
+      }
+      // Empty, or the store another process made in its place meanwhile.
+      Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
     }
-    // The journal of a bad file belongs with it.
-    fs::rename(path + "-journal", aside + "-journal", ec);
-    Log::Error("Preferences file " + path + " is unreadable (" + e.what() + "); kept it as " + aside +
-               " and started with empty preferences");
-    OpenDatabase(path);
-    return aside;
+  } catch (const PreferencesFileError& e) {
+    file_.reset();
+    report.problem = e.what();
   }
+  if (report.problem.empty() && !file_) report.problem = "the file is read-only";
+  if (!report.problem.empty()) {
+    Log::Warning("Preferences file " + path + " cannot be used (" + report.problem +
+                 "); it is left as it is, the game runs on " +
+                 (entries_.empty() ? "default values" : "what could be read from it") +
+                 " and nothing will be saved in this run");
+  }
+  return report;
+}
+
+Preferences::OpenReport Preferences::OpenToRead(const std::string& path) {
+  Reset();
+  path_ = path;
+  refuseWrites_ = true;
+  OpenReport report;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    if (ec) report.problem = ec.message();
+    return report;
+  }
+  try {
+    Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::ReadExisting, lockWait_));
+    file_.reset();
+  } catch (const PreferencesFileError& e) {
+    entries_.clear();
+    report.problem = e.what();
+  }
+  return report;
+}
+
+std::optional<std::string> Preferences::MoveAside(std::string& error) {
+  FolderLock lock(fs::path(path_).parent_path());
+  // Another process may have moved it and made a new store while we waited.
+  try {
+    PreferencesFile again(path_, PreferencesFile::Mode::ReadExisting, lockWait_);
+    return std::nullopt;
+  } catch (const PreferencesFileError& e) {
+    if (e.kind() != PreferencesFileError::Kind::Damaged) return std::nullopt;
+  }
+  for (int n = 0; n < 1000; ++n) {
+    const std::string aside = AsideName(path_, n);
+    if (RenameNoReplace(path_, aside) == 0) {
+      // The journal of a bad file belongs with it.
+      RenameNoReplace(path_ + "-journal", aside + "-journal");
+      return aside;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = std::strerror(errno);
+  return std::nullopt;
 }
 
 std::optional<Preferences::Value> Preferences::Get(const std::string& key) const {
-  Statement s(db_, "SELECT type, value FROM prefs WHERE key = ?1;");
-  sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
-  switch (sqlite3_column_int(s.get(), 0)) {
-    case kInt: return Value(sqlite3_column_int(s.get(), 1));
-    case kFloat: return Value(static_cast<float>(sqlite3_column_double(s.get(), 1)));
-    default: {
-      const unsigned char* text = sqlite3_column_text(s.get(), 1);
-      return Value(std::string(text ? reinterpret_cast<const char*>(text) : ""));
-    }
-  }
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
 }
 
-bool Preferences::HasKey(const std::string& key) const { return Get(key).has_value(); }
+bool Preferences::HasKey(const std::string& key) const { return entries_.count(key) > 0; }
 
 // A number saved under the other numeric type still counts: reading it as the
 // default would silently throw away the player's progress.
 int Preferences::GetInt(const std::string& key, int defaultValue) const {
-  auto v = Get(key);
-  if (!v) return defaultValue;
-  if (const int* i = std::get_if<int>(&*v)) return *i;
-  if (const float* f = std::get_if<float>(&*v)) return static_cast<int>(*f);
-  Log::Warning("Preferences entry " + key + " holds text where a number was expected; using " +
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return defaultValue;
+  if (const int* i = std::get_if<int>(&it->second)) return *i;
+  if (const float* f = std::get_if<float>(&it->second)) {
+    // Floats at the ends of the int range are powers of two, so these bounds are exact.
+    if (*f >= -2147483648.0f && *f < 2147483648.0f) return static_cast<int>(*f);
+    Log::Warning("Preferences entry " + PrintableKey(key) + " holds " + FormatFloat(*f) +
+                 ", out of range for an int; using " + std::to_string(defaultValue));
+    return defaultValue;
+  }
+  Log::Warning("Preferences entry " + PrintableKey(key) + " holds text where a number was expected; using " +
                std::to_string(defaultValue));
   return defaultValue;
 }
 
 float Preferences::GetFloat(const std::string& key, float defaultValue) const {
-  auto v = Get(key);
-  if (!v) return defaultValue;
-  if (const float* f = std::get_if<float>(&*v)) return *f;
-  if (const int* i = std::get_if<int>(&*v)) return static_cast<float>(*i);
-  Log::Warning("Preferences entry " + key + " holds text where a number was expected; using " +
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return defaultValue;
+  if (const float* f = std::get_if<float>(&it->second)) return *f;
+  if (const int* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
+  Log::Warning("Preferences entry " + PrintableKey(key) + " holds text where a number was expected; using " +
                FormatFloat(defaultValue));
   return defaultValue;
 }
 
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
-  auto v = Get(key);
-  return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : defaultValue;
-}
-
-void Preferences::Put(const std::string& key, int type, const Value& value) {
-  Exec(db_, "BEGIN IMMEDIATE;");
-  try {
-    Statement s(db_, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
-                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;");
-    sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(s.get(), 2, type);
-    if (const int* i = std::get_if<int>(&value)) sqlite3_bind_int(s.get(), 3, *i);
-    if (const float* f = std::get_if<float>(&value)) sqlite3_bind_double(s.get(), 3, *f);
-    if (const std::string* t = std::get_if<std::string>(&value)) {
-      sqlite3_bind_text(s.get(), 3, t->c_str(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
-    }
-    if (sqlite3_step(s.get()) != SQLITE_DONE) throw std::runtime_error(std::string("preferences: ") + sqlite3_errmsg(db_));
-    Exec(db_, "COMMIT;");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-    throw;
-  }
-}
-
-void Preferences::SetInt(const std::string& key, int value) { Put(key, kInt, value); }
-void Preferences::SetFloat(const std::string& key, float value) { Put(key, kFloat, value); }
-void Preferences::SetString(const std::string& key, const std::string& value) { Put(key, kString, value); }
-
-void Preferences::DeleteKey(const std::string& key) {
-  Statement s(db_, "DELETE FROM prefs WHERE key = ?1;");
-  sqlite3_bind_text(s.get(), 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_step(s.get());
+  const auto it = entries_.find(key);
+  return it != entries_.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
+                                                                                 : defaultValue;
 }
 
 std::vector<Preferences::Entry> Preferences::All() const {
   std::vector<Entry> out;
-  Statement s(db_, "SELECT key FROM prefs ORDER BY key;");
-  while (sqlite3_step(s.get()) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
-    out.push_back({key, *Get(key)});
-  }
+  out.reserve(entries_.size());
+  for (const auto& [key, value] : entries_) out.push_back({key, value});
   return out;
 }
+
+bool Preferences::Change(const std::vector<Entry>& entries, const std::vector<std::string>& deletedKeys) {
+  lastError_.clear();
+  if (refuseWrites_) {
+    lastError_ = "the store at " + path_ + " was opened only to be read";
+    return false;
+  }
+  for (const Entry& e : entries) {
+    const float* f = std::get_if<float>(&e.value);
+    if (f && !std::isfinite(*f)) {
+      lastError_ = "the value of " + PrintableKey(e.key) + " is not a finite number";
+      return false;
+    }
+  }
+  if (file_) {
+    try {
+      file_->Write(entries, deletedKeys);
+    } catch (const PreferencesFileError& e) {
+      lastError_ = "cannot write " + path_ + ": " + e.what();
+      return false;
+    }
+  }
+  for (const std::string& key : deletedKeys) entries_.erase(key);
+  for (const Entry& e : entries) entries_.insert_or_assign(e.key, e.value);
+  return true;
+}
+
+bool Preferences::Set(const std::vector<Entry>& entries) { return Change(entries, {}); }
+bool Preferences::SetInt(const std::string& key, int value) { return Change({{key, value}}, {}); }
+bool Preferences::SetFloat(const std::string& key, float value) { return Change({{key, value}}, {}); }
+bool Preferences::SetString(const std::string& key, const std::string& value) { return Change({{key, value}}, {}); }
+bool Preferences::DeleteKey(const std::string& key) { return Change({}, {key}); }
 
 Preferences& Preferences::Current() {
   if (!g_current) {

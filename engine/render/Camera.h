@@ -6,9 +6,10 @@
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/math/Color.h"
 #include "engine/render/LiveComponents.h"
-#include "engine/render/Mat4.h"
+#include "engine/math/Mat4.h"
 
 namespace engine {
 
@@ -51,8 +52,23 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   ScreenRay ScreenPointToRay(const Vec3& screen) const;
 
-  void OnEnable() override { LiveComponents<Camera>::Add(this); }
-  void OnDisable() override { LiveComponents<Camera>::Remove(this); }
+  // A camera that follows something in the physics steps is drawn from where it is
+  // at the frame's time, between its poses of the steps around it; rays, screen points
+  // and code read its simulated pose.
+  bool interpolate() const { return interpolate_; }
+  void interpolate(bool value) {
+    interpolate_ = value;
+    if (isActiveAndEnabled()) drawnBetweenSteps_.Set(&node(), value);
+  }
+
+  void OnEnable() override {
+    LiveComponents<Camera>::Add(this);
+    drawnBetweenSteps_.Set(&node(), interpolate_);
+  }
+  void OnDisable() override {
+    LiveComponents<Camera>::Remove(this);
+    drawnBetweenSteps_.Set(nullptr, false);
+  }
 
   static void Properties(PropertyDeclaration<Camera>& s) {
     s.Add("fieldOfView", &Camera::fieldOfView_).Above(0).AtMost(179)
@@ -62,6 +78,7 @@ class Camera : public Component {
         .Add("main", &Camera::main_)
         .Add("depth", &Camera::depth_)
         .Add("cullingMask", &Camera::cullingMask_)
+        .Add("interpolate", &Camera::interpolate_)
         .Check([](const Camera& c) -> std::string {
           return c.nearClipPlane_ < c.farClipPlane_ ? "" : "nearClipPlane must be less than farClipPlane";
         });
@@ -75,6 +92,8 @@ class Camera : public Component {
   bool main_ = false;
   float depth_ = 0.0f;
   LayerMask cullingMask_ = LayerMask::All();
+  bool interpolate_ = true;
+  InterpolatedNode drawnBetweenSteps_;
 };
 
 }  // namespace engine

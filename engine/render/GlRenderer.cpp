@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -395,7 +396,22 @@ bool GlRenderer::BeginFrame(int screenWidth, int screenHeight, int supersize) {
   return capturing_;
 }
 
-void GlRenderer::DrawScene() {
+Mat4 GlRenderer::DrawnMatrix(const Node& n) const {
+  Vec3 shift;
+  Quat turn;
+  if (!motion_ || !motion_->DrawOffset(n, shift, turn)) return WorldMatrix(n);
+  return Mat4::TRS(shift, turn, Vec3::one()) * WorldMatrix(n);
+}
+
+Vec3 GlRenderer::DrawnPoint(const Node& n, const Vec3& world) const {
+  Vec3 shift;
+  Quat turn;
+  if (!motion_ || !motion_->DrawOffset(n, shift, turn)) return world;
+  return shift + turn * world;
+}
+
+void GlRenderer::DrawScene(const MotionInterpolation* motion) {
+  motion_ = motion;
   cameras_.clear();
   for (Camera* c : LiveComponents<Camera>::items()) {
     if (!c->destroyed() && c->isActiveAndEnabled()) cameras_.push_back(c);
@@ -485,9 +501,13 @@ void GlRenderer::DrawCamera(Camera& camera) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const float aspect = static_cast<float>(targetWidth_) / static_cast<float>(std::max(1, targetHeight_));
+  const Vec3 eye = DrawnPoint(camera.node(), camera.node().position());
+  Vec3 shift;
+  Quat turn;
+  if (motion_) motion_->DrawOffset(camera.node(), shift, turn);
+  const Quat look = turn * camera.node().rotation();
   const Mat4 viewProj = Mat4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(), camera.farClipPlane()) *
-                        camera.worldToCameraMatrix();
-  const Vec3 eye = camera.node().position();
+                        Mat4::View(eye, look);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -502,11 +522,11 @@ void GlRenderer::DrawCamera(Camera& camera) {
   transparent_.clear();
   for (MeshRenderer* r : LiveComponents<MeshRenderer>::items()) {
     if (!Drawable(*r, camera) || !r->mesh()) continue;
-    DrawRenderer(*r, *r->mesh(), WorldMatrix(r->node()), viewProj, eye, false, camera);
+    DrawRenderer(*r, *r->mesh(), DrawnMatrix(r->node()), viewProj, eye, false, camera);
   }
   for (SkinnedMeshRenderer* r : LiveComponents<SkinnedMeshRenderer>::items()) {
     if (!Drawable(*r, camera) || !r->mesh()) continue;
-    DrawRenderer(*r, *r->mesh(), WorldMatrix(r->node()), viewProj, eye, false, camera);
+    DrawRenderer(*r, *r->mesh(), DrawnMatrix(r->node()), viewProj, eye, false, camera);
   }
 
   if (!transparent_.empty()) {
@@ -519,7 +539,7 @@ void GlRenderer::DrawCamera(Camera& camera) {
       DrawSubmesh(*t.mesh, t.submesh, t.material ? *t.material : DefaultMaterial(), t.model);
     }
   }
-  DrawEffects(camera, viewProj);
+  DrawEffects(camera, viewProj, eye, look);
   glBindVertexArray(0);
 }
 
@@ -541,16 +561,14 @@ void GlRenderer::FlushColored(unsigned texture, bool round, unsigned mode) {
   coloredVertices_.clear();
 }
 
-void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj) {
+void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj, const Vec3& eye, const Quat& look) {
   glUseProgram(colored_.id);
   glUniformMatrix4fv(colored_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  const Vec3 eye = camera.node().position();
-  const Quat q = camera.node().rotation();
-  const Vec3 right = q * Vec3::right(), up = q * Vec3::up();
+  const Vec3 right = look * Vec3::right(), up = look * Vec3::up();
   auto push = [this](const Vec3& p, const Color& c, float u, float v) {
     for (float f : {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v}) coloredVertices_.push_back(f);
   };
@@ -561,7 +579,7 @@ void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj) {
     const Node& node = line->node();
     auto point = [&](int i) {
       const Vec3 p = line->GetPosition(i);
-      return line->useWorldSpace() ? p : node.TransformPoint(p);
+      return line->useWorldSpace() ? p : DrawnPoint(node, node.TransformPoint(p));
     };
     const Material* m = line->sharedMaterial().get();
     const Color tint = m ? m->color() : Color::white();

@@ -11,11 +11,12 @@
 
 #include "engine/math/Color.h"
 #include "engine/render/DrawList2D.h"
-#include "engine/render/Mat4.h"
+#include "engine/math/Mat4.h"
 
 namespace engine {
 
 class Camera;
+class MotionInterpolation;
 class Material;
 class Mesh;
 class Renderer;
@@ -30,7 +31,9 @@ class GlRenderer {
 
   // Starts a frame of the screen's size (times `supersize` into the offscreen target when capturing).
   bool BeginFrame(int screenWidth, int screenHeight, int supersize);
-  void DrawScene();
+  // Draws nodes that move in the physics steps where `motion` puts them this frame
+  // (as simulated when null).
+  void DrawScene(const MotionInterpolation* motion);
   void Draw2D(const DrawList2D& list);
   // Reads the offscreen frame back into `rgba` (top row first) and shows it on the screen.
   bool FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -82,7 +85,10 @@ class GlRenderer {
                     bool transparentPass, Camera& camera);
   void DrawSubmesh(const Mesh& mesh, int submesh, const Material& m, const Mat4& model);
   void SetFrameUniforms(const Mat4& viewProj, const Vec3& eye);
-  void DrawEffects(Camera& camera, const Mat4& viewProj);
+  void DrawEffects(Camera& camera, const Mat4& viewProj, const Vec3& eye, const Quat& look);
+  // Where a node (or a world point moving with it) is drawn this frame.
+  Mat4 DrawnMatrix(const Node& n) const;
+  Vec3 DrawnPoint(const Node& n, const Vec3& world) const;
   void FlushColored(unsigned texture, bool round, unsigned mode);
   void Evict();
 
@@ -100,6 +106,7 @@ class GlRenderer {
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<TextureKey, GpuTexture, TextureKeyHash> textures_;
+  const MotionInterpolation* motion_ = nullptr;
   std::vector<Camera*> cameras_;
   std::vector<Transparent> transparent_;
   std::vector<float> coloredVertices_;

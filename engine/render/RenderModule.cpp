@@ -2,9 +2,12 @@
 
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Window.h"
 
@@ -25,8 +28,7 @@ bool RenderModule::RequestCapture(const std::string& path, int supersize) {
     Log::Error("screen capture: supersize must be 1 or more, not " + std::to_string(supersize));
     return false;
   }
-  pendingPath_ = path;
-  pendingSupersize_ = supersize;
+  pending_.push_back({path, supersize});
   return true;
 }
 
@@ -34,10 +36,17 @@ void RenderModule::Render() {
   if (headless()) return;
   // A frame whose capture was never presented still gets its file.
   WriteCapture();
-  const int supersize = pendingPath_.empty() ? 0 : pendingSupersize_;
-  if (gl_->BeginFrame(window_->width(), window_->height(), supersize)) capturePath_ = pendingPath_;
-  pendingPath_.clear();
-  gl_->DrawScene();
+  const int supersize = pending_.empty() ? 0 : pending_.front().supersize;
+  if (gl_->BeginFrame(window_->width(), window_->height(), supersize)) capturePath_ = pending_.front().path;
+  if (!pending_.empty()) pending_.pop_front();
+  // Nodes that move in the physics steps are drawn where they are at this frame's time.
+  MotionInterpolation* motion = nullptr;
+  if (Engine::HasCurrent()) {
+    Engine& engine = Engine::Current();
+    motion = engine.GetModule<MotionInterpolation>();
+    if (motion) motion->Prepare(engine.clock());
+  }
+  gl_->DrawScene(motion);
   stats_ = {gl_->drawCalls, gl_->triangles};
 }
 
@@ -49,6 +58,7 @@ void RenderModule::Draw2D(const DrawList2D& list) {
 
 void RenderModule::WriteCapture() {
   if (capturePath_.empty()) return;
+  const auto start = std::chrono::steady_clock::now();
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
   if (gl_->FinishCapture(rgba, w, h)) {
@@ -59,6 +69,7 @@ void RenderModule::WriteCapture() {
     }
   }
   capturePath_.clear();
+  captureSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RenderModule::Present() {

@@ -9,6 +9,7 @@
 // where the UI module calls Draw2D(list) from its own Render (after this module's).
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -36,9 +37,16 @@ class RenderModule : public EngineModule {
   // Finishes the frame: writes a pending capture, then shows the frame.
   void Present();
 
-  // The next frame renders at `supersize` times the screen size into `path` (PNG).
-  // False, with a log line, when nothing will be written (headless, bad size).
+  // A coming frame renders at `supersize` times the screen size into `path` (PNG):
+  // the next one, or, when several captures are asked for at once, one frame each
+  // in the order asked, so none is lost. False, with a log line, when nothing will
+  // be written (headless, bad size).
   bool RequestCapture(const std::string& path, int supersize);
+  // Real seconds spent reading captures back and writing their files, since the
+  // start. A frame clock leaves them out, so a capture does not move the game on.
+  double captureSeconds() const { return captureSeconds_; }
+  // Captures asked for whose frame has not been rendered yet.
+  bool capturesPending() const { return !pending_.empty(); }
 
   struct FrameStats {
     int drawCalls = 0;
@@ -52,9 +60,13 @@ class RenderModule : public EngineModule {
   Window* window_ = nullptr;
   std::unique_ptr<GlRenderer> gl_;
   FrameStats stats_;
-  std::string pendingPath_;  // asked for, not rendered yet
-  int pendingSupersize_ = 0;
-  std::string capturePath_;  // this frame's capture
+  struct PendingCapture {
+    std::string path;
+    int supersize;
+  };
+  std::deque<PendingCapture> pending_;  // asked for, not rendered yet
+  std::string capturePath_;             // this frame's capture
+  double captureSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -2,13 +2,20 @@
 
 #include "engine/core/Log.h"
 #include "game/core/Global.h"
+#include "game/core/SecondInstance.h"
 #include "game/core/User.h"
 
 GameMain& GameMain::Instance() { return Global::Instance().gameMain(); }
 
 void GameMain::CheckInstance() { (void)Global::Instance(); }
 
-void GameMain::Awake() { StartRoutine(Loader()); }
+void GameMain::Awake() {
+  // A second root or a stray GameMain in a scene is a content mistake. Said once; the
+  // duplicate stays idle, for a second start-up flow would load the level again and
+  // bring itself back with it.
+  if (ReportIfSecondInstance(*this)) return;
+  StartRoutine(Loader());
+}
 
 engine::Routine GameMain::Loader() {
   User::Load();
@@ -41,6 +48,10 @@ void GameMain::UnsubscribeSceneLoaded(engine::SubscriptionId& id) {
 }
 
 void GameMain::GoToLevel(int level) {
+  // A newer change wins over one still under way, so its handlers do not act on this
+  // change's scenes.
+  UnsubscribeSceneLoaded(levelUILoadedId_);
+  UnsubscribeSceneLoaded(mainScreenLoadedId_);
   currentLevel_ = level;
   transitioning_ = true;
   engine::Log::Info(std::to_string(level));
@@ -63,6 +74,8 @@ void GameMain::LevelUILoaded(const engine::Scene&, engine::LoadSceneMode) {
 }
 
 void GameMain::GoToFirstTimeMenu() {
+  UnsubscribeSceneLoaded(levelLoadedId_);
+  UnsubscribeSceneLoaded(levelUILoadedId_);
   transitioning_ = true;
   engine::Engine& engine = engine::Engine::Current();
   lastScene_ = engine.activeScene().name();

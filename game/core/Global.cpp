@@ -2,6 +2,7 @@
 
 #include "game/core/AnalyticsController.h"
 #include "game/core/GameMain.h"
+#include "game/core/SecondInstance.h"
 
 Global& Global::GetInstance() {
   if (!instance) instance = engine::FindFirstObjectOfType<Global>();
@@ -13,9 +14,12 @@ Global& Global::GetInstance() {
 }
 
 void Global::Awake() {
-  sceneObject().DontDestroyOnLoad();
   gameMain_ = GetComponentInChildren<GameMain>(true);
   analytics_ = GetComponentInChildren<AnalyticsController>(true);
+  // A second root (a scene or template holding "Global" again) is a content mistake:
+  // said once, and it does not join the one that survives loads; it goes with its scene.
+  if (ReportIfSecondInstance(*this)) return;
+  sceneObject().DontDestroyOnLoad();
 }
 
 GameMain& Global::gameMain() const { return *gameMain_; }

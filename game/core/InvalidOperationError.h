@@ -1,5 +1,6 @@
 #pragma once
-// The one failure the game raises itself: a one-instance lookup that finds nothing.
+// A call the game's own code should never make: a one-instance lookup that finds
+// nothing, a random pick from an empty list.
 
 #include <stdexcept>
 #include <string>

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/TypeName.h"
 #include "game/core/InvalidOperationError.h"
+#include "game/core/SecondInstance.h"
 
 template <class T>
 class SingletonComponent : public engine::Component {
@@ -37,7 +38,7 @@ class SingletonComponent : public engine::Component {
   void Awake() override {
     T* self = static_cast<T*>(this);
     if (T* current = instance.get(); current && current != self) {
-      engine::Log::Error("There are two instances of " + engine::TypeName<T>() + "!");
+      engine::Log::Error(TwoInstancesMessage<T>());
     }
     instance = self;
   }

@@ -1,13 +1,30 @@
 #include "game/core/User.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
 
 namespace {
 
+// The general format ("%g") that the profile lines use, with as many significant
+// digits as reading the number back needs but never fewer than its usual six: a
+// round play time prints as "100000", not "1e+05", and 12.000001 keeps its digits.
+std::string GeneralFormat(float value) {
+  char buf[64];
+  const auto shortest = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  const std::string_view text(buf, static_cast<size_t>(shortest.ptr - buf));
+  const std::string_view mantissa = text.substr(0, text.find('e'));
+  const int digits =
+      static_cast<int>(std::count_if(mantissa.begin(), mantissa.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  const auto general = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, std::max(digits, 6));
+  return std::string(buf, general.ptr);
+}
+
 std::string Describe(const User& u) {
-  return "Currency: " + std::to_string(u.currency) + " Playtime: " + engine::FormatFloat(u.playTime) +
+  return "Currency: " + std::to_string(u.currency) + " Playtime: " + GeneralFormat(u.playTime) +
          " Level: " + std::to_string(u.level);
 }
 
@@ -40,10 +57,13 @@ void User::Save() {
   const float now = engine::Time::time();
   u.playTime += now - timeLastSave_;
   timeLastSave_ = now;
+  // The three fields go in one transaction, so the store never holds half a save.
   engine::Preferences& prefs = engine::Preferences::Current();
-  prefs.SetInt(keyCurrency, u.currency);
-  prefs.SetFloat(keyPlayTime, u.playTime);
-  prefs.SetInt(keyLevel, u.level);
+  if (!prefs.Set({{keyCurrency, u.currency}, {keyPlayTime, u.playTime}, {keyLevel, u.level}})) {
+    // The profile stays in memory; the next save writes it again.
+    engine::Log::Error("USER NOT SAVED: " + Describe(u) + " (" + prefs.lastError() + ")");
+    return;
+  }
   engine::Log::Info("USER SAVED: " + Describe(u));
 }
 

@@ -36,6 +36,8 @@ class User {
   // Reads a profile from the store without making it current.
   static std::shared_ptr<User> LoadUser();
   // Adds the play time since the previous save and writes the three saved fields.
+  // A save the store cannot take logs one error; the profile stays in memory and
+  // the next save writes it again.
   static void Save();
 
   static const std::shared_ptr<User>& currentUser() { return currentUser_; }

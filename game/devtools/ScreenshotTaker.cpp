@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -11,14 +12,22 @@
 #include "engine/platform/Device.h"
 #include "engine/render/ScreenCapture.h"
 
-std::string ScreenshotTaker::FolderPath(const std::string& prefix, const std::string& dataFolder) {
+std::string ScreenshotTaker::FolderPath(const std::string& name, const std::string& dataFolder) {
   // Every "/"-separated part but the last, each with its "/": the data folder's
   // parent, a leading "/" included.
-  std::string folder = prefix;
+  std::string folder;
   const size_t lastSlash = dataFolder.rfind('/');
   if (lastSlash != std::string::npos) folder.append(dataFolder, 0, lastSlash + 1);
-  folder += kFolderName;
+  folder += name.empty() ? kFolderName : name;
   return folder;
+}
+
+std::string ScreenshotTaker::NameProblem(const std::string& name) {
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+    return "expected the name of a folder beside the data folder, found a path (\"/\", \"\\\" or NUL)";
+  }
+  if (name == "." || name == "..") return "expected the name of a folder beside the data folder, found '" + name + "'";
+  return {};
 }
 
 bool ScreenshotTaker::EnsureFolder(const std::string& folder) {
@@ -59,6 +68,11 @@ std::tm ScreenshotTaker::LocalNow() {
 
 void ScreenshotTaker::Awake() {
   sceneObject().DontDestroyOnLoad();
+  // Content's name was checked when it loaded; code that sets one is held to it too.
+  if (const std::string problem = NameProblem(path_); !problem.empty()) {
+    engine::Log::Error("screenshot folder: " + problem + "; using \"" + kFolderName + "\"");
+    path_.clear();
+  }
   path_ = FolderPath(path_, engine::Device::dataFolder());
   EnsureFolder(path_);
   locale_ = DeviceLocale();

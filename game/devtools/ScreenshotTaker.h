@@ -1,7 +1,8 @@
 #pragma once
 // A developer aid: saves a picture of the screen each time the P key goes down, into
 // a "Screenshots" folder beside the data folder. It survives scene loads, so one
-// instance serves the whole run.
+// instance serves the whole run. Content may rename the folder, but only to a plain
+// name: content never chooses where on the disk the game writes.
 
 #include <ctime>
 #include <functional>
@@ -16,15 +17,19 @@ class ScreenshotTaker : public engine::Component {
   static constexpr const char* kFolderName = "Screenshots";
   static constexpr const char* kKey = "p";
   static constexpr const char* kLogLine = "screenshot";
+  // Beyond this a phone-sized capture is larger than any GPU draws.
+  static constexpr int kMaxSupersize = 8;
   // dd-MMM-yyyy-HH_mm_ss, the month abbreviated in the device's language.
   static constexpr const char* kTimeFormat = "%d-%b-%Y-%H_%M_%S";
 
   // The local wall-clock time; tests hand in a fixed one.
   using LocalClock = std::function<std::tm()>;
 
-  // `prefix` followed by the folder that holds `dataFolder` (with a closing "/")
-  // and "Screenshots": "/a/b/data" with an empty prefix gives "/a/b/Screenshots".
-  static std::string FolderPath(const std::string& prefix, const std::string& dataFolder);
+  // The folder that holds `dataFolder` (with a closing "/") followed by `name`, or
+  // "Screenshots" when it is empty: "/a/b/data" gives "/a/b/Screenshots".
+  static std::string FolderPath(const std::string& name, const std::string& dataFolder);
+  // Why `name` cannot be the folder's name (a path, "..", a NUL); empty when it can.
+  static std::string NameProblem(const std::string& name);
   // Creates `folder` (and what leads to it) when nothing is there; an existing
   // folder is left as it is. False, with an error logged, when it cannot be made.
   static bool EnsureFolder(const std::string& folder);
@@ -36,7 +41,7 @@ class ScreenshotTaker : public engine::Component {
 
   int supersize() const { return supersize_; }
   void supersize(int value) { supersize_ = value; }
-  // The screenshot folder once created; the editor's prefix before that.
+  // The screenshot folder once created; the folder's name from content before that.
   const std::string& path() const { return path_; }
   void path(std::string value) { path_ = std::move(value); }
   void clock(LocalClock value) { clock_ = std::move(value); }
@@ -45,7 +50,14 @@ class ScreenshotTaker : public engine::Component {
   void Update() override;
 
   static void Properties(engine::PropertyDeclaration<ScreenshotTaker>& s) {
-    s.Add("supersize", &ScreenshotTaker::supersize_).Add("path", &ScreenshotTaker::path_);
+    s.Add("supersize", &ScreenshotTaker::supersize_)
+        .Range(1, kMaxSupersize)
+        .Custom("path", [](ScreenshotTaker& taker, const engine::Json& j, engine::ReadContext& ctx) {
+          std::string name;
+          engine::FieldReader<std::string>::Read(name, j, ctx);
+          if (const std::string problem = NameProblem(name); !problem.empty()) ctx.Fail(problem);
+          taker.path_ = std::move(name);
+        });
   }
 
  private:

@@ -37,9 +37,7 @@ void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueT
   S().sent.push_back({name, params});
   nlohmann::json p = nlohmann::json::object();
   for (const auto& entry : params) {
-    // A named reference, not the structured binding: clang 14 cannot capture one.
-    const auto& key = entry.first;
-    std::visit([&p, &key](const auto& v) { p[key] = v; }, entry.second);
+    std::visit([&p, &entry](const auto& v) { p[entry.first] = v; }, entry.second);
   }
   nlohmann::json fields = {{"service", "social"}, {"call", "appEvent"}, {"name", name}, {"parameters", p}};
   fields["valueToSum"] = valueToSum ? nlohmann::json(*valueToSum) : nlohmann::json(nullptr);

@@ -52,7 +52,7 @@ TEST(InputScriptParse, ReadsEveryActionSkippingCommentsAndBlankLines) {
 
 TEST(InputScriptParse, MalformedLinesNameTheFileAndLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* message;
   };
   const Case cases[] = {
@@ -74,6 +74,15 @@ TEST(InputScriptParse, MalformedLinesNameTheFileAndLine) {
       {"1 quit now", "script.txt:1: 'quit' takes nothing after it"},
       {"1 probe x", "script.txt:1: 'probe' takes nothing after it"},
       {"1 screenshot", "script.txt:1: 'screenshot' takes FILE"},
+      // Numbers that parse but can never be reached or placed: nan would never fall due.
+      {"nan quit", "script.txt:1: not a finite number: 'nan'"},
+      {"inf quit", "script.txt:1: not a finite number: 'inf'"},
+      {"1e400 quit", "script.txt:1: out of range: '1e400'"},
+      {"1 tap 1e39 5", "script.txt:1: out of range: '1e39'"},
+      {"1 tap -inf 5", "script.txt:1: not a finite number: '-inf'"},
+      {"1 drag 0 0 1 1 nan", "script.txt:1: not a finite number: 'nan'"},
+      // Bytes that are not text are shown, not copied into the message.
+      {std::string("1 \x01\xff\0", 5), "script.txt:1: unknown action '\\x01\\xff\\x00'"},
   };
   for (const auto& c : cases) {
     try {
@@ -85,12 +94,34 @@ TEST(InputScriptParse, MalformedLinesNameTheFileAndLine) {
   }
 }
 
-TEST(InputScriptParse, MissingFileIsAnErrorNamingIt) {
-  try {
-    InputScript::Load("/nonexistent/play.txt");
-    FAIL();
-  } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), "/nonexistent/play.txt: cannot read the input script");
+TEST(InputScriptParse, KeyNamesAreFoundInEitherCase) {
+  const auto s = InputScript::Parse("1 key P\n2 keydown Left Shift\n3 keyup SPACE\n4 key F1", "keys.txt");
+  ASSERT_EQ(s.actions().size(), 4u);
+  EXPECT_EQ(s.actions()[0].key, KeyNames::Find("p"));
+  EXPECT_EQ(s.actions()[1].key, KeyNames::Find("left shift"));
+  EXPECT_EQ(s.actions()[2].key, KeyNames::Find("space"));
+  EXPECT_EQ(s.actions()[3].key, KeyNames::Find("f1"));
+  EXPECT_NE(s.actions()[0].key, KeyNames::kNone);
+}
+
+TEST(InputScriptParse, FilesThatAreNoScriptAreErrorsNamingThem) {
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  // A folder once played as an empty script, and /dev/zero was read for ever.
+  const Case cases[] = {
+      {"/nonexistent/play.txt", "/nonexistent/play.txt: cannot read the input script"},
+      {"/tmp", "/tmp: is a folder, not an input script"},
+      {"/dev/zero", "/dev/zero: longer than 64 MiB, not an input script"},
+  };
+  for (const auto& c : cases) {
+    try {
+      InputScript::Load(c.path);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const InputScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/content/Asset.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/FloatCurveReader.h"
@@ -36,6 +38,9 @@ TEST(FloatCurveTest, EvaluatesEachModeAndHoldsOutsideTheKeys) {
   };
   for (const auto& c : cases) EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-4f) << c.t;
   EXPECT_EQ(FloatCurve().Evaluate(3), 0.0f);
+  // Feeds that are not numbers (a speed divided by zero) stay on the curve's keys.
+  EXPECT_EQ(curve.Evaluate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
+  EXPECT_EQ(curve.Evaluate(std::numeric_limits<float>::infinity()), 1.0f);
   EXPECT_NEAR(FloatCurve::Linear(0, 25, 1, 50).Evaluate(0.5f), 37.5f, 1e-4f);
 }
 

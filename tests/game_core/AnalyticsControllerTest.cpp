@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Trace.h"
+
 #include "game/core/AnalyticsController.h"
 #include "game/core/Global.h"
 #include "tests/game_core/GameCoreFixture.h"
@@ -19,10 +27,23 @@ class AnalyticsControllerTest : public ::testing::Test, public GameCoreFixture {
 TEST_F(AnalyticsControllerTest, LevelEventsSendSocialEventThenProgression) {
   AnalyticsController& a = Boot();
   EXPECT_EQ(sdk::SocialSdk::activations(), 1) << "initialised, then activated";
+  // Both services write to the trace as they are called, so it holds their order.
+  const std::filesystem::path tracePath = world.root() / "trace.jsonl";
+  ASSERT_TRUE(engine::Trace::Open(tracePath.string()));
   a.LevelStartedEvent(12);
   a.PlayerFail(12);
   a.LevelFailEvent(12);
   a.LevelCompleteEvent(13);
+  engine::Trace::Close();
+  std::vector<std::string> order;
+  std::ifstream trace(tracePath);
+  for (std::string line; std::getline(trace, line);) {
+    const auto e = nlohmann::json::parse(line);
+    if (e.value("event", "") != "analytics") continue;
+    order.push_back(e.value("service", "") == "social" ? e.value("name", "") : e.value("status", ""));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"fb_level_started", "Start", "fb_player_failed", "fb_level_failed", "Fail",
+                                             "fb_level_completed", "Complete"}));
 
   const auto& social = sdk::SocialSdk::sent();
   ASSERT_EQ(social.size(), 4u);

@@ -66,6 +66,12 @@ TEST(ZenkoListTest, RandomPickIsUniformOverTheItems) {
   for (int i = 0; i < 3000; ++i) ++counts[three.GetRandom()];
   for (int k = 1; k <= 3; ++k) EXPECT_NEAR(counts[k], 1000, 150);
   EXPECT_TRUE(ZenkoList<int>().elements.empty());
+  try {
+    (void)ZenkoList<int>().GetRandom();
+    ADD_FAILURE() << "an empty list picked something";
+  } catch (const InvalidOperationError& e) {
+    EXPECT_EQ(std::string(e.what()), "GetRandom() on an empty ZenkoList<int>");
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputModule.h"
@@ -36,9 +38,9 @@ std::tm December18th() {
   return t;
 }
 
-TEST(ScreenshotTakerPathsTest, TheFolderSitsBesideTheDataFolderAfterThePrefix) {
+TEST(ScreenshotTakerPathsTest, TheFolderSitsBesideTheDataFolderUnderItsName) {
   struct Case {
-    const char* prefix;
+    const char* name;
     const char* dataFolder;
     const char* folder;
   };
@@ -46,10 +48,19 @@ TEST(ScreenshotTakerPathsTest, TheFolderSitsBesideTheDataFolderAfterThePrefix) {
       {"", "/a/b/data", "/a/b/Screenshots"},
       {"", "/data", "/Screenshots"},
       {"", "data", "Screenshots"},  // a relative data folder: beside it, wherever that is
-      {"/mnt/shots", "/a/b/data", "/mnt/shots/a/b/Screenshots"},
+      {"Shots", "/a/b/data", "/a/b/Shots"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ScreenshotTaker::FolderPath(c.prefix, c.dataFolder), c.folder) << c.prefix << " + " << c.dataFolder;
+    EXPECT_EQ(ScreenshotTaker::FolderPath(c.name, c.dataFolder), c.folder) << c.name << " + " << c.dataFolder;
+  }
+}
+
+TEST(ScreenshotTakerPathsTest, OnlyAPlainNameCanNameTheFolder) {
+  for (const char* name : {"", "Shots", "dev shots", "..shots"})
+    EXPECT_EQ(ScreenshotTaker::NameProblem(name), "") << name;
+  for (const std::string& name :
+       std::vector<std::string>{"/nonexistent/dir/x.png", "a/b", "..", ".", "a\\b", std::string("a\0b", 3)}) {
+    EXPECT_NE(ScreenshotTaker::NameProblem(name), "") << name;
   }
 }
 
@@ -151,6 +162,26 @@ TEST_F(ScreenshotTakerTest, KeepsWorkingAcrossSceneLoads) {
   engine::LogCapture log;
   Press("p");
   EXPECT_EQ(log.Count("screenshot"), 1);
+}
+
+TEST_F(ScreenshotTakerTest, ContentCannotPointTheFolderElsewhere) {
+  // Once, content naming a path here made the game create folders under it.
+  world.Scene("Menu", R"({"objects": [{"name": "Tools", "components": [
+      {"type": "ScreenshotTaker", "path": "/nonexistent/dir/x.png"}]}]})");
+  try {
+    world.engine().Boot("Menu");
+    FAIL() << "the scene loaded";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("field 'path'"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists("/nonexistent"));
+}
+
+TEST_F(ScreenshotTakerTest, ContentNamesTheFolderBesideTheDataFolder) {
+  world.Scene("Menu",
+              R"({"objects": [{"name": "Tools", "components": [{"type": "ScreenshotTaker", "path": "Shots"}]}]})");
+  EXPECT_EQ(Boot().path(), (root / "a" / "b" / "Shots").string());
+  EXPECT_TRUE(fs::is_directory(root / "a" / "b" / "Shots"));
 }
 
 }  // namespace

@@ -36,10 +36,26 @@ TEST_F(ShakerTest, ShakesItsOwnNodeAndEndsBackAtRestWithinThreeDurations) {
   const engine::Vec3 moved = s.node().localPosition();
   EXPECT_GT((moved - engine::Vec3{1, 2, 3}).magnitude(), 0.0f) << "the first step runs inside Shake";
   EXPECT_LE((moved - engine::Vec3{1, 2, 3}).magnitude(), 0.7f * 0.7f + 1e-5f);
-  const int frames = FramesUntilEnd(120);
-  ASSERT_GT(frames, 0);
-  EXPECT_GE(frames, 18) << "not before the duration is over";
-  EXPECT_LE(frames, 55) << "at the latest the frame after 0.9 s";
+  // It ends in the first step after the duration in which the node is back at rest.
+  const engine::Vec3 origin{1, 2, 3};
+  constexpr float kFrame = 1.0f / 60.0f;
+  int frames = 0;
+  while (log.Count("end") == 0 && frames < 120) {
+    world.Step(1, kFrame);
+    ++frames;
+    const bool atRest = (s.node().localPosition() - origin).magnitude() < 1e-5f;
+    const float elapsed = static_cast<float>(frames) * kFrame;
+    if (log.Count("end") > 0) {
+      EXPECT_TRUE(atRest) << "ended away from rest at frame " << frames;
+      EXPECT_GE(elapsed, 0.3f - 1e-4f) << "ended before the duration was over";
+    } else if (atRest && elapsed > 0.3f + 1e-4f) {
+      ADD_FAILURE() << "back at rest after the duration at frame " << frames << " but still shaking";
+    }
+  }
+  // The goal drawn at the 24th step (0.38 s) has faded to nothing, and closing 70 percent
+  // of the gap a frame brings the node back within ten frames: long before the 0.9 s
+  // limit, which a shake whose offsets did not fade would run into.
+  EXPECT_LE(frames, 34);
   EXPECT_EQ(log.Count("end"), 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,39 @@ TEST(TimerTest, RestartFromTheRingHandlerKeepsTheSameTicker) {
   EXPECT_EQ(rings, 2);
   world.Step(2, kFrame);
   EXPECT_TRUE(ticker->done) << "the one routine ended after the second ring";
+}
+
+// "Drop the timer when it rings": the ring handler destroys the timer that raised it,
+// from its own ticker, from an owner's Tick() and from Ring().
+TEST(TimerTest, ATimerDestroyedByItsOwnRingHandlerIsGoneSafely) {
+  timers_test::TimerWorld world(kFrame);
+  Calls calls;
+  std::unique_ptr<Timer> self;
+  self = std::make_unique<Timer>(0.5f, nullptr, [&] {
+    self.reset();
+    calls.push_back("self");
+  });
+  self->OnTimerRing.Subscribe([&] { calls.push_back("not after the drop"); });
+  world.Step(3, kFrame);
+  EXPECT_EQ(self, nullptr);
+
+  std::unique_ptr<Timer> owned = std::make_unique<Timer>(0.25f);
+  owned->OnTimerRing.Subscribe([&] {
+    owned.reset();
+    calls.push_back("owned");
+  });
+  world.Step(1, kFrame);
+  EXPECT_TRUE(owned->Tick());
+  EXPECT_EQ(owned, nullptr);
+
+  std::unique_ptr<Timer> rung = std::make_unique<Timer>(5.0f, nullptr, [&] {
+    rung.reset();
+    calls.push_back("rung");
+  });
+  rung->Ring();
+  EXPECT_EQ(rung, nullptr);
+  world.Step(3, kFrame);
+  EXPECT_EQ(calls, (Calls{"self", "owned", "rung"}));
 }
 
 TEST(TimerTest, ZeroDurationRingsOnItsFirstTickAfterStarting) {

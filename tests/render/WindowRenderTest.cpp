@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
@@ -193,6 +195,65 @@ TEST_F(WindowRender, FogAndSecondCameraDepthOrder) {
   ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
   Frame();
   ExpectColor(ReadPng(path).At(kWidth / 2, kHeight / 2), 1, 1, 0, "overlay camera's background");
+}
+
+// Slides its node along x in the physics steps, asking for it to be drawn between
+// them or leaving that to the node's other components.
+class StepSlider : public Component {
+ public:
+  static constexpr float kSpeed = 6.0f;
+  explicit StepSlider(bool interpolated) : interpolated_(interpolated) {}
+  void OnEnable() override { drawn_.Set(&node(), interpolated_); }
+  void OnDisable() override { drawn_.Set(nullptr, false); }
+  void FixedUpdate() override { node().position(node().position() + Vec3(kSpeed * Time::fixedDeltaTime(), 0, 0)); }
+
+ private:
+  const bool interpolated_;
+  InterpolatedNode drawn_;
+};
+
+TEST_F(WindowRender, WhatMovesInThePhysicsStepsMovesOnEveryFrame) {
+  // A green cube slides right at 6 u/s (about 4 pixels a frame at 60 fps); the 50 Hz
+  // steps alone would leave it standing on one frame of six.
+  world_->Scene("Slide", R"({"objects": [
+    {"name": "Camera", "position": [0, 0, -5],
+     "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0]}]},
+    {"name": "Cube", "position": [-2, 0, 0],
+     "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"shader": "Unlit", "color": [0, 1, 0]}}]}
+  ]})");
+  world_->engine().Boot("Slide");
+  SceneObject& cube = *world_->engine().FindObject("Cube");
+  cube.AddComponent<StepSlider>(true);
+  Frame();
+  // The cube's left edge on the middle row, in pixels.
+  auto leftEdge = [&]() {
+    const std::string path = Temp("slide.png");
+    EXPECT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+    Frame();
+    const Png png = ReadPng(path);
+    for (int x = 0; x < png.width; ++x) {
+      if (png.At(x, kHeight / 2)[1] > 128) return x;
+    }
+    return -1;
+  };
+  int last = leftEdge();
+  for (int frame = 0; frame < 12; ++frame) {
+    const int edge = leftEdge();
+    EXPECT_GE(edge - last, 2) << frame;
+    EXPECT_LE(edge - last, 7) << frame;
+    last = edge;
+  }
+
+  // A camera that follows the cube in the same steps keeps it still on screen (the
+  // camera's own interpolate setting draws it between the steps).
+  world_->engine().FindObject("Camera")->AddComponent<StepSlider>(false);
+  leftEdge();
+  last = leftEdge();
+  for (int frame = 0; frame < 12; ++frame) {
+    const int edge = leftEdge();
+    EXPECT_NEAR(edge, last, 1) << frame;
+    last = edge;
+  }
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ struct RunResult {
   }
 };
 
+// A wrapper for Run under which permission bits count: as root (CI is), the run
+// gives up root; otherwise nothing is needed.
+inline std::string Unprivileged() {
+  return ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+}
+
 class TitansRun {
  public:
   TitansRun() {
@@ -59,10 +65,11 @@ class TitansRun {
   std::filesystem::path data() const { return dir_ / "data"; }
 
   // Runs `titans <args>` with the data folder (and a trace); returns what happened.
-  RunResult Run(const std::string& args, bool withTrace = true) const {
+  // `wrapper` goes before the command (see Unprivileged()).
+  RunResult Run(const std::string& args, bool withTrace = true, const std::string& wrapper = "") const {
     const std::filesystem::path trace = dir_ / "trace.jsonl";
-    std::filesystem::remove(trace);
-    std::string cmd = std::string("'") + TITANS_EXECUTABLE + "' " + args + " --data-dir '" + data().string() + "'";
+    if (withTrace) std::filesystem::remove(trace);
+    std::string cmd = wrapper + "'" + TITANS_EXECUTABLE + "' " + args + " --data-dir '" + data().string() + "'";
     if (withTrace) cmd += " --trace '" + trace.string() + "'";
     cmd += " 2>&1";
     RunResult r;
@@ -73,6 +80,7 @@ class TitansRun {
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
     const int raw = ::pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (!withTrace) return r;
     std::ifstream in(trace);
     std::string line;
     while (std::getline(in, line)) {

@@ -1,0 +1,142 @@
+// Nodes moved in the 50 Hz physics steps are drawn where they are at the frame's time,
+// every frame at 60 fps, while code keeps reading the simulated pose.
+
+#include "engine/core/MotionInterpolation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+
+namespace {
+
+using engine::Quat;
+using engine::Vec3;
+
+constexpr float kSpeed = 3.0f;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Slides its node along x at kSpeed in the physics steps, interpolated or not; a frame
+// tick may also jump or turn it.
+class Slider : public engine::Component {
+ public:
+  explicit Slider(bool interpolate) : interpolate(interpolate) {}
+  const bool interpolate;
+  Vec3 jumpInUpdate;
+  float turnInUpdate = 0;
+  void OnEnable() override { drawn_.Set(&node(), interpolate); }
+  void OnDisable() override { drawn_.Set(nullptr, false); }
+  void FixedUpdate() override {
+    node().position(node().position() + Vec3(kSpeed * engine::Time::fixedDeltaTime(), 0, 0));
+  }
+  void Update() override {
+    node().position(node().position() + jumpInUpdate);
+    node().rotation(Quat::AngleAxis(turnInUpdate, Vec3::up()) * node().rotation());
+    jumpInUpdate = Vec3{};
+    turnInUpdate = 0;
+  }
+
+ private:
+  engine::InterpolatedNode drawn_;
+};
+
+class MotionInterpolationTest : public ::testing::Test {
+ protected:
+  engine::SceneObject& Make(const char* name, bool interpolate = true) {
+    auto& o = engine.CreateObject(name);
+    o.AddComponent<Slider>(interpolate);
+    return o;
+  }
+  // One frame, then the pose the renderer would draw `n` at.
+  Vec3 FrameAndDrawnPosition(const engine::Node& n) {
+    engine.Frame(kFrame);
+    return Drawn(n);
+  }
+  Vec3 Drawn(const engine::Node& n) {
+    auto* motion = engine.GetModule<engine::MotionInterpolation>();
+    Vec3 shift;
+    Quat turn;
+    if (!motion) return n.position();
+    motion->Prepare(engine.clock());
+    motion->DrawOffset(n, shift, turn);
+    return shift + turn * n.position();
+  }
+  Quat DrawnRotation(const engine::Node& n) {
+    Vec3 shift;
+    Quat turn;
+    auto& motion = engine::MotionInterpolation::Of(engine);
+    motion.Prepare(engine.clock());
+    motion.DrawOffset(n, shift, turn);
+    return turn * n.rotation();
+  }
+
+  engine::Engine engine;
+};
+
+TEST_F(MotionInterpolationTest, DrawnPoseMovesEveryFrameWhileTheSimulatedPoseKeepsTheStepsPace) {
+  auto& smooth = Make("Smooth");
+  auto& plain = Make("Plain", false);
+  auto& child = engine.CreateObject("Child");
+  child.node().SetParent(&smooth.node(), false);
+  child.node().localPosition(Vec3(0, 1, 0));
+  engine.Frame(kFrame);  // the sliders start
+
+  int simulatedMoves = 0, drawnMoves = 0, plainDrawnMoves = 0;
+  float lastSimulated = smooth.node().position().x, lastDrawn = Drawn(smooth.node()).x;
+  float lastPlain = Drawn(plain.node()).x;
+  for (int frame = 0; frame < 60; ++frame) {
+    const Vec3 drawn = FrameAndDrawnPosition(smooth.node());
+    const double physicsTime = engine.clock().physicsTime;
+    const double gameTime = engine.clock().gameTime;
+    // Code reads the simulated pose; only drawing is at the frame's time.
+    EXPECT_NEAR(smooth.node().position().x, plain.node().position().x, 1e-6f);
+    EXPECT_NEAR(drawn.x - lastDrawn, kSpeed * kFrame, 1e-4f) << frame;
+    EXPECT_NEAR(drawn.x - smooth.node().position().x, -kSpeed * static_cast<float>(physicsTime - gameTime), 1e-4f);
+    EXPECT_NEAR((Drawn(child.node()) - drawn - Vec3(0, 1, 0)).magnitude(), 0.0f, 1e-5f);  // children go along
+    simulatedMoves += smooth.node().position().x != lastSimulated;
+    drawnMoves += drawn.x != lastDrawn;
+    const float plainX = Drawn(plain.node()).x;
+    plainDrawnMoves += plainX != lastPlain;
+    EXPECT_EQ(plainX, plain.node().position().x);
+    lastSimulated = smooth.node().position().x;
+    lastDrawn = drawn.x;
+    lastPlain = plainX;
+  }
+  EXPECT_EQ(simulatedMoves, 50);  // five frames of six
+  EXPECT_EQ(plainDrawnMoves, 50);
+  EXPECT_EQ(drawnMoves, 60);
+}
+
+TEST_F(MotionInterpolationTest, MovesMadeOutsideTheStepsShowAtOnce) {
+  auto& o = Make("Slider");
+  auto& slider = *o.GetComponent<Slider>();
+  engine.Frame(kFrame);
+  for (int frame = 0; frame < 7; ++frame) {
+    engine.Frame(kFrame);
+    const Vec3 before = Drawn(o.node());
+    // A jump and a turn in the frame tick are drawn in full on the frame they happen.
+    slider.jumpInUpdate = Vec3(0, 0, 10);
+    slider.turnInUpdate = 90;
+    const Vec3 drawn = FrameAndDrawnPosition(o.node());
+    EXPECT_NEAR(drawn.z - before.z, 10.0f, 1e-4f) << frame;
+    EXPECT_NEAR(drawn.x - before.x, kSpeed * kFrame, 1e-4f) << frame;
+    EXPECT_NEAR(Quat::Angle(DrawnRotation(o.node()), o.node().rotation()), 0.0f, 0.05f) << frame;
+  }
+}
+
+TEST_F(MotionInterpolationTest, TrackingIsCountedAndEndsWhenTheComponentIsDisabled) {
+  auto& o = Make("Slider");
+  auto& motion = engine::MotionInterpolation::Of(engine);
+  EXPECT_TRUE(motion.tracked(o.node()));
+  {
+    engine::InterpolatedNode second;
+    second.Set(&o.node(), true);
+  }
+  EXPECT_TRUE(motion.tracked(o.node()));
+  o.GetComponent<Slider>()->enabled(false);
+  EXPECT_FALSE(motion.tracked(o.node()));
+}
+
+}  // namespace
