@@ -150,6 +150,9 @@ int RunGame(const Options& options) {
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
     content.ValidateAll(engine);
+    if (!engine::ContentLibrary::IsContentName(options.scene)) {
+      throw engine::ContentError("--scene '" + options.scene + "': a scene is named, not given as a path");
+    }
     if (!content.HasScene(options.scene)) {
       throw engine::ContentError(contentDir + "/scenes/" + options.scene + ".json: no such scene");
     }

@@ -17,7 +17,7 @@ TEST(BadContentScenario, BrokenContentStopsTheGameAtStartUpNamingTheFile) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& content)> spoil;
-    const char* file;  // relative to the content folder
+    const char* file;  // relative to the content folder; null when the message names none
     const char* expected;
     std::string args = "";
   };
@@ -35,8 +35,8 @@ TEST(BadContentScenario, BrokenContentStopsTheGameAtStartUpNamingTheFile) {
       {"trailing text after the scene",
        [](const fs::path& c) { std::ofstream(c / "scenes" / "LevelScene.json", std::ios::app) << "\n}"; },
        "scenes/LevelScene.json", ": not valid JSON"},
-      {"a scene name that is a path", [](const fs::path&) {}, "scenes/../templates/Global.json", ": no such scene",
-       "--scene ../templates/Global"},
+      {"a scene name that is a path", [](const fs::path&) {}, nullptr,
+       "--scene '../templates/Global': a scene is named, not given as a path", "--scene ../templates/Global"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,7 +46,8 @@ TEST(BadContentScenario, BrokenContentStopsTheGameAtStartUpNamingTheFile) {
     c.spoil(content);
     const RunResult r = run.Run("--headless --seconds 1 --content '" + content.string() + "' " + c.args);
     EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.output.find((content / c.file).string() + c.expected), std::string::npos) << r.output;
+    const std::string expected = (c.file ? (content / c.file).string() : std::string()) + c.expected;
+    EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
     EXPECT_TRUE(r.Events("scene_loaded").empty()) << "it never starts half-loaded";
   }
 }
