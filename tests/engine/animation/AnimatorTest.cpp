@@ -212,6 +212,13 @@ TEST(AnimatorContentTest, BrokenMachinesAreContentErrorsThatSayWhatIsWrong) {
       {R"({"parameters": [{"name": "f", "type": "Float"}], "states": [{"name": "A"}],
            "transitions": [{"to": "A", "conditions": [{"parameter": "f", "mode": "If"}]}]})",
        "cannot test the Float 'f'"},
+      {R"({"states": [{"name": "A", "length": 2, "clip": {"length": 1}}]})", "plays a clip and takes its length"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"to": "A", "hasExitTime": true, "duration": -1}]})",
+       "a blend cannot last a negative time"},
+      {R"({"layers": [{"name": "Base Layer", "states": [{"name": "A"}]}]})", "layer 'Base Layer' is declared twice"},
+      {R"({"layers": [{"states": [{"name": "A"}], "defaultState": "B"}]})", "layers[0]: a layer needs a name"},
+      {R"({"layers": [{"name": "Upper", "states": [{"name": "A"}], "defaultState": "B"}]})",
+       "layers[0]: defaultState names no state: 'B'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
