@@ -32,8 +32,7 @@ const PropertyTable& NodeProperties() {
   return table;
 }
 
-std::string PropertyPath::ResolveClass(const std::string& text, const ComponentRegistry& registry,
-                                       const PropertyTable*& table, std::string& member) {
+std::string PropertyPath::ResolveClass(const std::string& text, const ComponentRegistry& registry) {
   const size_t colon = text.find(':');
   objectPath = colon == std::string::npos ? std::string() : text.substr(0, colon);
   const std::string rest = colon == std::string::npos ? text : text.substr(colon + 1);
@@ -58,10 +57,9 @@ std::string PropertyPath::ResolveClass(const std::string& text, const ComponentR
 }
 
 std::string PropertyPath::ResolveProperty(const std::string& text, const ComponentRegistry& registry) {
-  const PropertyTable* table = nullptr;
-  std::string name;
-  std::string fault = ResolveClass(text, registry, table, name);
+  std::string fault = ResolveClass(text, registry);
   if (!fault.empty()) return fault;
+  const std::string& name = member;
   channel = -1;
   property = table->Find(name);
   if (!property) {
@@ -84,10 +82,9 @@ std::string PropertyPath::ResolveProperty(const std::string& text, const Compone
 }
 
 std::string PropertyPath::ResolveMethod(const std::string& text, const ComponentRegistry& registry) {
-  const PropertyTable* table = nullptr;
-  std::string name;
-  std::string fault = ResolveClass(text, registry, table, name);
+  std::string fault = ResolveClass(text, registry);
   if (!fault.empty()) return fault;
+  const std::string& name = member;
   method = table->FindMethod(name);
   if (!method) return "'" + text + "': " + typeName + " has no method '" + name + "'";
   return {};

@@ -33,6 +33,8 @@ struct PropertyPath {
 
   std::string objectPath;  // below the animated object; "" for the object itself
   std::string typeName;    // a registered component class, or "Node"
+  std::string member;      // the property or method as written after the class
+  const PropertyTable* table = nullptr;
   const Property* property = nullptr;
   const PropertyMethod* method = nullptr;
   int channel = -1;  // one number of the property, or -1 for all of them
@@ -52,10 +54,8 @@ struct PropertyPath {
   void* Locate(Node& root, std::shared_ptr<LifeToken>& alive) const;
 
  private:
-  // Splits off the object path and finds the class's table; the member name is
-  // left in `member`.
-  std::string ResolveClass(const std::string& text, const ComponentRegistry& registry, const PropertyTable*& table,
-                           std::string& member);
+  // Splits the text into object path, class and member, and finds the class's table.
+  std::string ResolveClass(const std::string& text, const ComponentRegistry& registry);
 };
 
 }  // namespace engine

@@ -9,12 +9,12 @@
 
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
-#include "engine/content/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiComponents.h"
+#include "tests/engine/animation/BootFault.h"
 #include "tests/support/TestWorld.h"
 
 namespace clip_test {
@@ -125,9 +125,11 @@ TEST_F(AnimationClipTest, ATransitionBlendsPositionsLinearlyAndRotationsBySlerp)
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo().IsName("Turned"));
   EXPECT_TRUE(a.IsInTransition());
   EXPECT_NEAR(BodyNode().localPosition().x, 0.0f, 1e-4f);
-  world.Step(5, 0.05f);  // half way
+  world.Step(2, 0.05f);  // a fifth of the way: a slerp turns evenly, a plain lerp would lag
+  EXPECT_NEAR(BodyNode().localPosition().x, 2.0f, 1e-3f);
+  EXPECT_NEAR(BodyNode().localEulerAngles().y, 18.0f, 0.05f);
+  world.Step(3, 0.05f);  // half way
   EXPECT_NEAR(BodyNode().localPosition().x, 5.0f, 1e-3f);
-  EXPECT_NEAR(BodyNode().localEulerAngles().y, 45.0f, 0.05f);
   // A property only the entering state drives blends in from where it was.
   EXPECT_NEAR(Alpha(), 0.5f, 1e-3f);
   world.Step(5, 0.05f);
@@ -206,14 +208,9 @@ TEST(AnimationClipContentTest, FaultyClipsAreContentErrorsThatSayWhatIsWrong) {
     w.WriteFile("assets/materials/White.json", R"({"color": [1, 1, 1]})");
     w.WriteFile("assets/clips/Bad.json", c.clip);
     w.Scene("Level", HeroScene(R"({"states": [{"name": "S", "clip": "clips/Bad"}]})"));
-    try {
-      w.engine().Boot("Level");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::ContentError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(c.fault), std::string::npos) << what;
-      EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
-    }
+    const std::string what = animation_test::BootFault(w, "Level");
+    EXPECT_NE(what.find(c.fault), std::string::npos) << what;
+    EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
   }
 }
 

@@ -7,8 +7,8 @@
 
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
-#include "engine/content/ContentError.h"
 #include "engine/core/Log.h"
+#include "tests/engine/animation/BootFault.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -226,14 +226,9 @@ TEST(AnimatorContentTest, BrokenMachinesAreContentErrorsThatSayWhatIsWrong) {
     engine::RegisterAnimationComponents(w.registry());
     w.WriteFile("assets/Bad.json", c.json);
     w.Scene("Level", R"({"objects": [{"name": "P", "components": [{"type": "Animator", "controller": "Bad"}]}]})");
-    try {
-      w.engine().Boot("Level");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::ContentError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(c.fault), std::string::npos) << what;
-      EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
-    }
+    const std::string what = animation_test::BootFault(w, "Level");
+    EXPECT_NE(what.find(c.fault), std::string::npos) << what;
+    EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
   }
 }
 
