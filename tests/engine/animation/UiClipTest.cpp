@@ -27,7 +27,8 @@ const char* kButtonScene = R"({"objects": [{"name": "Canvas", "components": [{"t
       {"name": "Idle"},
       {"name": "animButtonGenericAppear", "loop": false, "clip": {"curves": [
         {"property": "Node.localScale", "keys": [{"time": 0, "value": 0}, {"time": 0.2, "value": 1}]},
-        {"property": "CanvasGroup.alpha", "keys": [{"time": 0, "value": 0}, {"time": 0.1, "value": 1}]}]}},
+        {"property": "CanvasGroup.alpha",
+         "keys": [{"time": 0, "value": -1}, {"time": 0.1, "value": 1}, {"time": 0.2, "value": 2}]}]}},
       {"name": "animButtonGenericDown", "loop": false, "clip": {"curves": [
         {"property": "Background02:Image.color.r", "keys": [{"time": 0, "value": 1}, {"time": 0.1, "value": 0}]},
         {"property": ":RectTransform.anchoredPosition", "keys": [{"time": 0, "value": [0, 0]}, {"time": 0.1, "value": [0, -10]}]}]}},
@@ -55,13 +56,15 @@ TEST_F(UiClipTest, PlayStartsTheStateFromItsBeginning) {
   EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Idle"));  // the default state, which animates nothing
   EXPECT_FLOAT_EQ(scale(), 1.0f);
 
+  auto* group = animator->sceneObject().GetComponent<engine::CanvasGroup>();
   animator->Play("animButtonGenericAppear");
   EXPECT_FLOAT_EQ(scale(), 0.0f);               // the first pose shows at once
+  EXPECT_FLOAT_EQ(group->alpha(), 0.0f);        // written through the setter, which keeps alpha in [0, 1]
   EXPECT_FLOAT_EQ(node->localScale().z, 0.0f);  // one number scales all three axes
   EXPECT_FLOAT_EQ(normalizedTime(), 0.0f);
   ui.world.Step(5, kDt);  // 0.1 s
   EXPECT_NEAR(scale(), 0.5f, 1e-4f);
-  EXPECT_NEAR(animator->sceneObject().GetComponent<engine::CanvasGroup>()->alpha(), 1.0f, 1e-4f);
+  EXPECT_NEAR(group->alpha(), 1.0f, 1e-4f);
   EXPECT_NEAR(normalizedTime(), 0.5f, 1e-4f);
 
   // Playing it again cuts it off and restarts at 0.
@@ -70,6 +73,7 @@ TEST_F(UiClipTest, PlayStartsTheStateFromItsBeginning) {
   EXPECT_FLOAT_EQ(normalizedTime(), 0.0f);
   ui.world.Step(20, kDt);  // past its end: holds the last pose
   EXPECT_FLOAT_EQ(scale(), 1.0f);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
   EXPECT_GT(normalizedTime(), 1.0f);
 }
 
