@@ -5,7 +5,7 @@
 //   {"length": 0.2,
 //    "curves": [{"property": "Node.localScale", "keys": [{"time": 0, "value": 0.2}, {"time": 0.2, "value": 1}]},
 //               {"property": "Background02:Image.color.a", "keys": [{"time": 0, "value": 0}]}],
-//    "events": [{"time": 0.2, "method": "UIGenericButton.OnShown"}]}
+//    "events": [{"time": 0.2, "method": "Footsteps.Step"}]}
 //
 // A key's value has as many numbers as the property (one for a channel); a single
 // number fills a vector (a uniform scale); a rotation is a quaternion [x, y, z, w]

@@ -8,7 +8,7 @@
 //                                     before the colon) the animated object itself
 //   "Render:MeshRenderer.material._Color"  a property whose name has dots
 //   "Loading:Text.color.a"            one number of a property: x y z w or r g b a
-//   "UIGenericButton.ButtonAppear"    (events) a method of a component
+//   "Footsteps.Step"                  (events) a method its table names
 //
 // The names are checked against the class's property table when the clip is
 // read; an animator then locates each path once, when it binds.
