@@ -50,7 +50,8 @@ class Animator : public Component {
   // layer's state (firing the clip events it passes), takes at most one
   // transition per layer whose conditions hold, and applies the pose. The engine
   // calls it on its own; a director that owns the timing calls it itself. A
-  // layer in a blend takes no transition until the blend is over.
+  // layer in a blend takes no transition until the blend is over, and the state
+  // blending out fires no events.
   void Advance(float deltaTime);
 
   // Parameters. A name the controller does not declare, or one of another type,
