@@ -23,8 +23,16 @@ namespace clip_test {
 class Counter : public engine::Component {
  public:
   int pings = 0;
+  int restarts = 0;
   void Ping() { ++pings; }
-  static void Properties(engine::PropertyDeclaration<Counter>& p) { p.Method("Ping", &Counter::Ping); }
+  // Starts the animator's state over from inside its own event.
+  void Restart() {
+    ++restarts;
+    GetComponent<engine::Animator>()->Play("Show");
+  }
+  static void Properties(engine::PropertyDeclaration<Counter>& p) {
+    p.Method("Ping", &Counter::Ping).Method("Restart", &Counter::Restart);
+  }
 };
 
 }  // namespace clip_test
@@ -105,6 +113,18 @@ TEST_F(AnimationClipTest, EventsCallTheNamedMethodOncePerPass) {
   EXPECT_EQ(counter->pings, 2);
   a.Advance(2.0f);  // a long step passes two more
   EXPECT_EQ(counter->pings, 4);
+}
+
+TEST_F(AnimationClipTest, AnEventThatPlaysAStateStopsTheEventsAfterIt) {
+  Animator& a = Load(R"({"states": [{"name": "Show", "clip": {"length": 1, "events": [
+    {"time": 0.5, "method": "Counter.Restart"}, {"time": 0.5, "method": "Counter.Ping"}]}}]})");
+  auto* counter = world.engine().FindFirstObjectOfType<clip_test::Counter>();
+  a.Advance(0.5f);
+  EXPECT_EQ(counter->restarts, 1);
+  EXPECT_EQ(counter->pings, 0);
+  EXPECT_FLOAT_EQ(a.GetCurrentAnimatorStateInfo().normalizedTime, 0.0f);
+  a.Advance(0.25f);
+  EXPECT_EQ(counter->restarts, 1);
 }
 
 TEST_F(AnimationClipTest, ATransitionBlendsPositionsLinearlyAndRotationsBySlerp) {
