@@ -1,9 +1,9 @@
 #include "game/ui/UIGenericButton.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UIAnimator.h"
 #include "game/timers/Delayer.h"
 
 namespace {
@@ -19,7 +19,7 @@ engine::Image* ImageOnChild(engine::Node& parent, const char* name) {
 
 void UIGenericButton::Awake() {
   button_ = GetComponent<engine::Button>();
-  animator_ = GetComponent<engine::UIAnimator>();
+  animator_ = GetComponent<engine::Animator>();
   fillFront_ = ImageOnChild(node(), kFrontChild);
   fillBack_ = ImageOnChild(node(), kBackChild);
   if (fillFront_) enabledColorFront_ = fillFront_->color();
