@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Button.h"
@@ -20,7 +21,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIAnimator.h"
 #include "engine/ui/UiModule.h"
 
 namespace {
@@ -101,7 +101,7 @@ struct Hud {
           count(Element(e, "Button" + std::to_string(b), panel.node(), {0, 0}, {20.0f + 160 * b, 20}, {150, 150}));
       button.AddComponent<Image>();
       button.AddComponent<Button>();
-      button.AddComponent<UIAnimator>();
+      button.AddComponent<Animator>();
       for (const char* part : {"Background01", "Background02"}) {
         count(Element(e, part, button.node(), {0, 0}, {5, 5}, {140, 140})).AddComponent<Image>();
       }

@@ -53,7 +53,15 @@ void AnimatorController::Parameter::Properties(PropertyDeclaration<Parameter>& s
 }
 
 void AnimatorController::State::Properties(PropertyDeclaration<State>& s) {
-  s.Add("name", &State::name).Add("length", &State::length).Add("loop", &State::loop).Add("speed", &State::speed);
+  s.Add("name", &State::name)
+      .Add("clip", &State::clip)
+      .Custom("length",
+              [](State& st, const Json& j, ReadContext& ctx) {
+                FieldReader<float>::Read(st.length, j, ctx);
+                st.hasLength = true;
+              })
+      .Add("loop", &State::loop)
+      .Add("speed", &State::speed);
 }
 
 void AnimatorController::Condition::Properties(PropertyDeclaration<Condition>& s) {
@@ -66,17 +74,38 @@ void AnimatorController::Transition::Properties(PropertyDeclaration<Transition>&
       .Add("conditions", &Transition::conditions)
       .Add("hasExitTime", &Transition::hasExitTime)
       .Add("exitTime", &Transition::exitTime)
+      .Add("duration", &Transition::duration)
       .Add("canTransitionToSelf", &Transition::canTransitionToSelf);
 }
 
-void AnimatorController::Properties(PropertyDeclaration<AnimatorController>& s) {
-  s.Add("parameters", &AnimatorController::parameters)
-      .Add("states", &AnimatorController::states)
-      .Add("transitions", &AnimatorController::transitions)
-      .Add("defaultState", &AnimatorController::defaultState);
+void AnimatorController::Layer::Properties(PropertyDeclaration<Layer>& s) {
+  s.Add("name", &Layer::name)
+      .Add("states", &Layer::states)
+      .Add("transitions", &Layer::transitions)
+      .Add("defaultState", &Layer::defaultState);
 }
 
-int AnimatorController::FindState(std::string_view name) const {
+void AnimatorController::Properties(PropertyDeclaration<AnimatorController>& s) {
+  // The base layer's fields sit at the top level of the machine.
+  s.Add("parameters", &AnimatorController::parameters)
+      .Custom("states", [](AnimatorController& c, const Json& j,
+                           ReadContext& ctx) { FieldReader<std::vector<State>>::Read(c.layers[0].states, j, ctx); })
+      .Custom("transitions",
+              [](AnimatorController& c, const Json& j, ReadContext& ctx) {
+                FieldReader<std::vector<Transition>>::Read(c.layers[0].transitions, j, ctx);
+              })
+      .Custom("defaultState",
+              [](AnimatorController& c, const Json& j, ReadContext& ctx) {
+                FieldReader<std::string>::Read(c.layers[0].defaultState, j, ctx);
+              })
+      .Custom("layers", [](AnimatorController& c, const Json& j, ReadContext& ctx) {
+        std::vector<Layer> more;
+        FieldReader<std::vector<Layer>>::Read(more, j, ctx);
+        for (Layer& layer : more) c.layers.push_back(std::move(layer));
+      });
+}
+
+int AnimatorController::Layer::FindState(std::string_view name) const {
   for (size_t i = 0; i < states.size(); ++i) {
     if (states[i].name == name) return static_cast<int>(i);
   }
@@ -107,33 +136,51 @@ std::string AnimatorController::Resolve() {
       }
     }
   }
-  for (size_t i = 0; i < states.size(); ++i) {
-    const State& st = states[i];
+  for (size_t i = 0; i < layers.size(); ++i) {
+    const std::string where = i == 0 ? std::string() : "layers[" + std::to_string(i - 1) + "]: ";
+    if (layers[i].name.empty()) return where + "a layer needs a name";
+    for (size_t k = 0; k < i; ++k) {
+      if (layers[k].name == layers[i].name) return where + "layer '" + layers[i].name + "' is declared twice";
+    }
+    const std::string fault = ResolveLayer(layers[i]);
+    if (!fault.empty()) return where + fault;
+  }
+  return {};
+}
+
+std::string AnimatorController::ResolveLayer(Layer& layer) {
+  for (size_t i = 0; i < layer.states.size(); ++i) {
+    State& st = layer.states[i];
     if (st.name.empty()) return "states[" + std::to_string(i) + "]: a state needs a name";
     if (st.name == kAnyState) return std::string("no state may be called '") + kAnyState + "'";
-    if (FindState(st.name) != static_cast<int>(i)) return "state '" + st.name + "' is declared twice";
+    if (layer.FindState(st.name) != static_cast<int>(i)) return "state '" + st.name + "' is declared twice";
+    if (st.clip) {
+      if (st.hasLength) return "state '" + st.name + "' plays a clip and takes its length: it cannot set one";
+      st.length = st.clip->length;
+    }
     if (st.length < 0) return "state '" + st.name + "' has a negative length";
   }
-  if (defaultState.empty()) {
-    defaultStateIndex = states.empty() ? -1 : 0;
+  if (layer.defaultState.empty()) {
+    layer.defaultStateIndex = layer.states.empty() ? -1 : 0;
   } else {
-    defaultStateIndex = FindState(defaultState);
-    if (defaultStateIndex < 0) return "defaultState names no state: '" + defaultState + "'";
+    layer.defaultStateIndex = layer.FindState(layer.defaultState);
+    if (layer.defaultStateIndex < 0) return "defaultState names no state: '" + layer.defaultState + "'";
   }
-  for (size_t i = 0; i < transitions.size(); ++i) {
-    Transition& t = transitions[i];
+  for (size_t i = 0; i < layer.transitions.size(); ++i) {
+    Transition& t = layer.transitions[i];
     const std::string where = "transitions[" + std::to_string(i) + "]: ";
     if (t.from == kAnyState) {
       t.fromIndex = -1;
     } else {
-      t.fromIndex = FindState(t.from);
+      t.fromIndex = layer.FindState(t.from);
       if (t.fromIndex < 0) return where + "'from' names no state: '" + t.from + "'";
     }
-    t.toIndex = FindState(t.to);
+    t.toIndex = layer.FindState(t.to);
     if (t.toIndex < 0) return where + "'to' names no state: '" + t.to + "'";
     if (t.conditions.empty() && !t.hasExitTime) {
       return where + "a transition needs conditions or an exit time, or it would fire on every update";
     }
+    if (t.duration < 0) return where + "a blend cannot last a negative time";
     for (Condition& c : t.conditions) {
       c.parameterIndex = FindParameter(c.parameter);
       if (c.parameterIndex < 0) return where + "condition on unknown parameter '" + c.parameter + "'";

@@ -1,12 +1,15 @@
 #pragma once
 // An animation state machine as content makes it: parameters with their defaults,
-// named states and the transitions between them. Read once as an asset and shared
-// by every Animator that plays it; names are resolved to indices when it is read.
+// and layers of named states (each playing a clip) and the transitions between
+// them. Read once as an asset and shared by every Animator that plays it; names
+// are resolved to indices when it is read.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/content/Asset.h"
 #include "engine/content/PropertyTable.h"
 
 namespace engine {
@@ -46,8 +49,12 @@ class AnimatorController {
 
   struct State {
     std::string name;
-    // Seconds the state takes at speed 1; normalised time is time in state / length.
+    // What the state plays; a state without a clip only keeps time.
+    Asset<AnimationClip> clip;
+    // Seconds the state takes at speed 1: its clip's length, or "length" for a
+    // state without one. Normalised time is time in state / length.
     float length = 1;
+    bool hasLength = false;
     bool loop = true;
     float speed = 1;
     static void Properties(PropertyDeclaration<State>& s);
@@ -70,6 +77,8 @@ class AnimatorController {
     // reaches it (and its conditions hold, when it has any).
     bool hasExitTime = false;
     float exitTime = 1;
+    // Seconds over which the state left blends into the state entered; 0 cuts.
+    float duration = 0;
     // Lets an "Any" transition restart the state it leads to.
     bool canTransitionToSelf = false;
     int fromIndex = -1;  // resolved; -1 for "Any"
@@ -77,24 +86,39 @@ class AnimatorController {
     static void Properties(PropertyDeclaration<Transition>& s);
   };
 
+  // States and the transitions between them. Every layer plays one state at a
+  // time; a later layer's curves win over an earlier one's on the same property.
+  struct Layer {
+    std::string name;
+    std::vector<State> states;
+    std::vector<Transition> transitions;
+    // The state entered at start; the first state when empty.
+    std::string defaultState;
+    int defaultStateIndex = -1;  // resolved; -1 only when there are no states
+    static void Properties(PropertyDeclaration<Layer>& s);
+
+    // -1 when there is none of that name.
+    int FindState(std::string_view name) const;
+  };
+
   static constexpr const char* kAnyState = "Any";
+  static constexpr const char* kBaseLayer = "Base Layer";
 
   std::vector<Parameter> parameters;
-  std::vector<State> states;
-  std::vector<Transition> transitions;
-  // The state entered at start; the first state when empty.
-  std::string defaultState;
-  int defaultStateIndex = -1;  // resolved; -1 only when there are no states
+  // Layer 0 is written at the top level ("states", "transitions",
+  // "defaultState"); "layers" adds the others, in order.
+  std::vector<Layer> layers = std::vector<Layer>(1, Layer{kBaseLayer, {}, {}, {}, -1});
 
   static void Properties(PropertyDeclaration<AnimatorController>& s);
 
-  // -1 when there is none of that name.
-  int FindState(std::string_view name) const;
   int FindParameter(std::string_view name) const;
 
   // Checks the names and binds them to indices; returns what is wrong (the first
   // fault found), or an empty text when the machine is sound.
   std::string Resolve();
+
+ private:
+  std::string ResolveLayer(Layer& layer);
 };
 
 // Reads through the schema, then refuses a machine that does not hold together.

@@ -24,6 +24,8 @@ class ComponentRegistry {
     const PropertyTable* properties;
     // The component as the object its table is about.
     void* (*object)(Component&);
+    // Whether a component is of this class (or derives from it).
+    bool (*isA)(const Component&);
 
     const void* Object(const Component& c) const { return object(const_cast<Component&>(c)); }
     // Reads the component's content fields through the table; its checks wait
@@ -38,7 +40,8 @@ class ComponentRegistry {
     const std::string name = UnqualifiedName(TypeName<T>());
     const Entry& entry = entries_[name] =
         Entry{name, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, &PropertiesOf<T>(),
-              [](Component& c) -> void* { return static_cast<T*>(&c); }};
+              [](Component& c) -> void* { return static_cast<T*>(&c); },
+              [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; }};
     byType_[std::type_index(typeid(T))] = &entry;
   }
   const Entry* Find(const std::string& name) const {

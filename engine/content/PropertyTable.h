@@ -11,7 +11,8 @@
 // An entry is a member or an accessor pair (the property type is then named:
 // `Add<Vec3>`), with hints: a range for numbers, "probe" (into the state
 // snapshot), "runtime only" (not read from content) and "read only" (shown,
-// never written).
+// never written). `p.Method("Name", &C::Name)` names a `void()` method that
+// animation events can call.
 
 #include <functional>
 #include <limits>
@@ -60,6 +61,13 @@ struct Property {
   std::function<void(void* object, const float* in)> setFloats;
 };
 
+// A method that takes nothing and returns nothing, callable by name (animation
+// events call these at a time of their clip).
+struct PropertyMethod {
+  std::string name;
+  std::function<void(void* object)> call;
+};
+
 class PropertyTable {
  public:
   const Property* Find(std::string_view name) const {
@@ -69,6 +77,13 @@ class PropertyTable {
     return nullptr;
   }
   const std::vector<Property>& entries() const { return entries_; }
+  const PropertyMethod* FindMethod(std::string_view name) const {
+    for (const auto& m : methods_) {
+      if (m.name == name) return &m;
+    }
+    return nullptr;
+  }
+  const std::vector<PropertyMethod>& methods() const { return methods_; }
 
   // Reads every key of a content object except `skipKeys`, then runs the
   // table's checks. An unknown key, or one that content may not set, is an
@@ -98,6 +113,7 @@ class PropertyTable {
 
   std::vector<Property> entries_;
   std::vector<Check> checks_;
+  std::vector<PropertyMethod> methods_;
 };
 
 namespace property_detail {
@@ -231,6 +247,13 @@ class PropertyDeclaration {
       reader(Self(o), j, ctx);
     };
     table_.entries_.push_back(std::move(p));
+    return *this;
+  }
+
+  // A `void()` method that animation events may call by name.
+  template <class B>
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Method(std::string name, void (B::*method)()) {
+    table_.methods_.push_back(PropertyMethod{std::move(name), [method](void* o) { (Self(o).*method)(); }});
     return *this;
   }
 

@@ -38,6 +38,12 @@ const std::shared_ptr<Material>& Renderer::GetMaterial(int slot) {
   return slots_[i];
 }
 
+Color Renderer::materialColor() const {
+  const std::shared_ptr<Material>& m = GetSharedMaterial(0);
+  // An empty slot draws with a default material, which is white.
+  return m ? m->color() : Color::white();
+}
+
 void Renderer::sharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
   slots_ = std::move(materials);
   owned_.assign(slots_.size(), false);

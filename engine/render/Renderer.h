@@ -32,6 +32,12 @@ class Renderer : public Component {
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return slots_; }
   void sharedMaterials(std::vector<std::shared_ptr<Material>> materials);
 
+  // Slot 0's main colour ("_Color"), as animation and the inspector address it:
+  // "material._Color". Writing it tints this renderer's own copy, never the shared
+  // material.
+  Color materialColor() const;
+  void materialColor(const Color& value) { GetMaterial(0)->color(value); }
+
  protected:
   std::vector<std::shared_ptr<Material>> slots_;
   std::vector<bool> owned_;  // slot holds this renderer's own instance
@@ -49,6 +55,7 @@ void RendererProperties(PropertyDeclaration<R>& s) {
     FieldReader<std::shared_ptr<Material>>::Read(m, j, ctx);
     r.SetSharedMaterial(0, std::move(m));
   });
+  s.template Add<Color, Renderer>("material._Color", &Renderer::materialColor, &Renderer::materialColor).RuntimeOnly();
 }
 
 }  // namespace engine

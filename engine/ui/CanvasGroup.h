@@ -12,7 +12,8 @@ namespace engine {
 class CanvasGroup : public Component {
  public:
   static void Properties(PropertyDeclaration<CanvasGroup>& s) {
-    s.Add("alpha", &CanvasGroup::alpha_)
+    // Through the setter, so a clip that overshoots still leaves alpha in [0, 1].
+    s.Add<float, CanvasGroup>("alpha", &CanvasGroup::alpha, &CanvasGroup::alpha)
         .Add("interactable", &CanvasGroup::interactable_)
         .Add("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
         .Add("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);

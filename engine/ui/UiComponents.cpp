@@ -7,7 +7,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UIAnimator.h"
 
 namespace engine {
 
@@ -18,7 +17,6 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<Text>();
   registry.Register<Button>();
   registry.Register<CanvasGroup>();
-  registry.Register<UIAnimator>();
 }
 
 }  // namespace engine

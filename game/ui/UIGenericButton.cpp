@@ -1,9 +1,9 @@
 #include "game/ui/UIGenericButton.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UIAnimator.h"
 #include "game/timers/Delayer.h"
 
 namespace {
@@ -19,7 +19,7 @@ engine::Image* ImageOnChild(engine::Node& parent, const char* name) {
 
 void UIGenericButton::Awake() {
   button_ = GetComponent<engine::Button>();
-  animator_ = GetComponent<engine::UIAnimator>();
+  animator_ = GetComponent<engine::Animator>();
   fillFront_ = ImageOnChild(node(), kFrontChild);
   fillBack_ = ImageOnChild(node(), kBackChild);
   if (fillFront_) enabledColorFront_ = fillFront_->color();
@@ -32,10 +32,10 @@ void UIGenericButton::Awake() {
 }
 
 std::string UIGenericButton::MissingState() const {
-  const engine::UIAnimator* animator = GetComponent<engine::UIAnimator>();
+  const engine::Animator* animator = GetComponent<engine::Animator>();
   if (!animator || !animator->controller()) return {};
   for (const char* state : {kAppearState, kDownState}) {
-    if (!animator->HasState(state)) return std::string("its UIAnimator has no state '") + state + "'";
+    if (!animator->HasState(state)) return std::string("its Animator has no state '") + state + "'";
   }
   return {};
 }

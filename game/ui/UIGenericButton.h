@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "engine/animation/Animator.h"
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UIAnimator.h"
 
 class UIGenericButton : public engine::Component {
  public:
@@ -44,7 +44,7 @@ class UIGenericButton : public engine::Component {
         .Add("content", &UIGenericButton::content_)
         .Check([](const UIGenericButton& b) { return b.MissingState(); });
   }
-  // The button plays its appear and press states on its object's UIAnimator; one
+  // The button plays its appear and press states on its object's Animator; one
   // the animator lacks is a content error, as text, or "".
   std::string MissingState() const;
 
@@ -57,7 +57,7 @@ class UIGenericButton : public engine::Component {
   engine::Ref<engine::Image> fillFront_;
   engine::Ref<engine::Image> fillBack_;
   engine::Ref<engine::Button> button_;
-  engine::Ref<engine::UIAnimator> animator_;
+  engine::Ref<engine::Animator> animator_;
   bool interactable_ = true;
   engine::Color enabledColorFront_;
   engine::Color enabledColorBack_;

@@ -13,8 +13,9 @@ class ComponentContentRulesTest : public ::testing::Test {
  protected:
   ComponentContentRulesTest() {
     RegisterGameComponents(world.registry());
-    world.WriteFile("assets/ui/Pulse.json", R"({"states": [{"name": "pulse", "curves": [
-      {"target": "Glow", "property": "alpha", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}]})");
+    world.WriteFile("assets/ui/Pulse.json", R"({"states": [{"name": "pulse"}]})");
+    world.WriteFile("assets/ui/GenericButton.json",
+                    R"({"states": [{"name": "animButtonGenericAppear"}, {"name": "animButtonGenericDown"}]})");
   }
   // The error of loading one object that carries `components` (and `children`), or "".
   std::string LoadError(const std::string& components, const std::string& children = "[]") {
@@ -65,19 +66,17 @@ TEST_F(ComponentContentRulesTest, OutOfRangeFieldsAreErrorsNamingTheField) {
             "");
 }
 
-TEST_F(ComponentContentRulesTest, NamesAnimationsNeedAreCheckedWhenTheContentLoads) {
-  const std::string pulsing = R"({"type": "RectTransform"}, {"type": "UIAnimator", "controller": "ui/Pulse"})";
-  EXPECT_NE(LoadError(pulsing).find("component 'UIAnimator': state 'pulse' animates 'Glow', which is not below"),
-            std::string::npos);
-  EXPECT_EQ(LoadError(pulsing, R"([{"name": "Glow", "components": [{"type": "RectTransform"}]}])"), "");
+TEST_F(ComponentContentRulesTest, StatesAButtonPlaysAreCheckedWhenTheContentLoads) {
   // A generic button plays its appear and press states, which this animator lacks.
   const std::string error = LoadError(
-      R"({"type": "RectTransform"}, {"type": "Button"}, {"type": "UIAnimator", "controller": "ui/Pulse"},
-         {"type": "UIGenericButton"})",
-      R"([{"name": "Glow", "components": [{"type": "RectTransform"}]}])");
-  EXPECT_NE(error.find("component 'UIGenericButton': its UIAnimator has no state 'animButtonGenericAppear'"),
+      R"({"type": "RectTransform"}, {"type": "Button"}, {"type": "Animator", "controller": "ui/Pulse"},
+         {"type": "UIGenericButton"})");
+  EXPECT_NE(error.find("component 'UIGenericButton': its Animator has no state 'animButtonGenericAppear'"),
             std::string::npos)
       << error;
+  EXPECT_EQ(LoadError(R"({"type": "RectTransform"}, {"type": "Button"},
+                         {"type": "Animator", "controller": "ui/GenericButton"}, {"type": "UIGenericButton"})"),
+            "");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
-#include "engine/content/ContentError.h"
 #include "engine/core/Log.h"
+#include "tests/engine/animation/BootFault.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -212,6 +212,13 @@ TEST(AnimatorContentTest, BrokenMachinesAreContentErrorsThatSayWhatIsWrong) {
       {R"({"parameters": [{"name": "f", "type": "Float"}], "states": [{"name": "A"}],
            "transitions": [{"to": "A", "conditions": [{"parameter": "f", "mode": "If"}]}]})",
        "cannot test the Float 'f'"},
+      {R"({"states": [{"name": "A", "length": 2, "clip": {"length": 1}}]})", "plays a clip and takes its length"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"to": "A", "hasExitTime": true, "duration": -1}]})",
+       "a blend cannot last a negative time"},
+      {R"({"layers": [{"name": "Base Layer", "states": [{"name": "A"}]}]})", "layer 'Base Layer' is declared twice"},
+      {R"({"layers": [{"states": [{"name": "A"}], "defaultState": "B"}]})", "layers[0]: a layer needs a name"},
+      {R"({"layers": [{"name": "Upper", "states": [{"name": "A"}], "defaultState": "B"}]})",
+       "layers[0]: defaultState names no state: 'B'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -219,14 +226,9 @@ TEST(AnimatorContentTest, BrokenMachinesAreContentErrorsThatSayWhatIsWrong) {
     engine::RegisterAnimationComponents(w.registry());
     w.WriteFile("assets/Bad.json", c.json);
     w.Scene("Level", R"({"objects": [{"name": "P", "components": [{"type": "Animator", "controller": "Bad"}]}]})");
-    try {
-      w.engine().Boot("Level");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::ContentError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find(c.fault), std::string::npos) << what;
-      EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
-    }
+    const std::string what = animation_test::BootFault(w, "Level");
+    EXPECT_NE(what.find(c.fault), std::string::npos) << what;
+    EXPECT_NE(what.find("Bad.json"), std::string::npos) << what;
   }
 }
 

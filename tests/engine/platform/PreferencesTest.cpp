@@ -192,6 +192,7 @@ TEST_F(PreferencesTest, ProcessesThatFindOneDamagedFileTogetherKeepOneCopyAndOne
       (void)!::read(start[0], &go, 1);  // all of them start at once
       engine::Log::ConsoleEnabled(false);
       engine::Preferences p;
+      p.lockWait(std::chrono::seconds(20));  // a loaded machine must not turn this into a lock test
       const auto report = p.Open(path.string());
       const bool stored = p.SetInt("process" + std::to_string(i), i);
       ::_exit(report.problem.empty() && stored ? 0 : 1);
