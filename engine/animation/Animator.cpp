@@ -100,6 +100,28 @@ void Animator::Rebind() {
   }
 }
 
+std::string Animator::MissingTarget() const {
+  const AnimatorController* c = controller_.get();
+  if (!c) return {};
+  for (const auto& layer : c->layers) {
+    for (const auto& state : layer.states) {
+      const AnimationClip* clip = state.clip.get();
+      if (!clip) continue;
+      const auto missing = [&](const std::string& what) {
+        return "state '" + state.name + "' of layer '" + layer.name + "' animates '" + what + "', which is not there";
+      };
+      std::shared_ptr<LifeToken> alive;
+      for (const auto& curve : clip->curves) {
+        if (!curve.target.Locate(node(), alive)) return missing(curve.property);
+      }
+      for (const auto& event : clip->events) {
+        if (!event.target.Locate(node(), alive)) return missing(event.method);
+      }
+    }
+  }
+  return {};
+}
+
 void Animator::BindClip(const AnimatorController::Layer& layer, const AnimatorController::State& state) {
   const AnimationClip* clip = state.clip.get();
   if (!clip) return;

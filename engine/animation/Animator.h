@@ -37,8 +37,13 @@ class Animator : public Component {
   static void Properties(PropertyDeclaration<Animator>& s) {
     s.Add("controller", &Animator::controller_)
         .Add("speed", &Animator::speed_)
-        .Add("updateMode", &Animator::updateMode_);
+        .Add("updateMode", &Animator::updateMode_)
+        .Check([](const Animator& a) { return a.MissingTarget(); });
   }
+
+  // The first curve or event whose object or component is not below this
+  // animator's object, described for a content error; "" when all are there.
+  std::string MissingTarget() const;
 
   void Awake() override;
   // Every layer starts over in its default state, showing its first pose at once.

@@ -181,20 +181,26 @@ TEST_F(AnimationClipTest, ALaterLayerWinsOnTheSamePropertyAndReportsItsOwnState)
   EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Walk"));
 }
 
-TEST_F(AnimationClipTest, AMissingTargetIsLoggedAtBindAndTheRestStillPlays) {
-  engine::LogCapture log;
-  Load(R"({"states": [{"name": "Show", "clip": {"length": 1, "curves": [
-    {"property": "Ghost:Node.localPosition", "keys": [{"time": 0, "value": [1, 1, 1]}]},
-    {"property": "Body:CanvasGroup.alpha", "keys": [{"time": 0, "value": 1}]},
-    {"property": "Panel:CanvasGroup.alpha", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}}]})");
-  EXPECT_TRUE(
-      log.Contains("Animator on 'Hero': state 'Show' of layer 'Base Layer' animates "
-                   "'Ghost:Node.localPosition', which is not there"));
-  EXPECT_TRUE(
-      log.Contains("Animator on 'Hero': state 'Show' of layer 'Base Layer' animates "
-                   "'Body:CanvasGroup.alpha', which is not there"));
-  world.Step(10, 0.05f);
-  EXPECT_NEAR(Alpha(), 0.5f, 1e-4f);
+TEST_F(AnimationClipTest, AMissingTargetStopsTheContentFromLoading) {
+  const struct {
+    const char* curve;
+    const char* what;
+  } cases[] = {
+      {R"({"property": "Ghost:Node.localPosition", "keys": [{"time": 0, "value": [1, 1, 1]}]})",
+       "'Ghost:Node.localPosition', which is not there"},
+      {R"({"property": "Body:CanvasGroup.alpha", "keys": [{"time": 0, "value": 1}]})",
+       "'Body:CanvasGroup.alpha', which is not there"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = world.SceneError(HeroScene(
+        std::string(R"({"states": [{"name": "Show", "clip": {"length": 1, "curves": [)") + c.curve + "]}}]}"));
+    EXPECT_NE(error.find("component 'Animator'"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("state 'Show' of layer 'Base Layer' animates ") + c.what), std::string::npos)
+        << error;
+  }
+  EXPECT_EQ(world.SceneError(HeroScene(R"({"states": [{"name": "Show", "clip": {"length": 1, "curves": [
+    {"property": "Panel:CanvasGroup.alpha", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}]}}]})")),
+            "");
 }
 
 TEST(AnimationClipContentTest, FaultyClipsAreContentErrorsThatSayWhatIsWrong) {
