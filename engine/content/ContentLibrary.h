@@ -35,7 +35,7 @@ class ContentLibrary : public ObjectFactory {
   // content stops the game before it starts rather than halfway through.
   void ValidateAll(Engine& engine);
   // Reads the layer names from settings/layers.json when the file exists.
-  void LoadLayers();
+  void LoadLayers(LayerTable& layers);
 
   template <class T>
   std::shared_ptr<const T> LoadAsset(const std::string& path, ReadContext& from) {

@@ -133,6 +133,7 @@ void Engine::Deactivate(Component& c) {
 }
 
 void Engine::OnComponentAttached(Component& c) {
+  c.creationOrder_ = ++componentsAttached_;
   components_.push_back(&c);
   if (buildDepth_ > 0) {
     awakeQueue_.push_back(&c);

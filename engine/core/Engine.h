@@ -10,6 +10,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
+#include "engine/core/Layers.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/core/Event.h"
 #include "engine/core/ObjectFactory.h"
 #include "engine/core/Random.h"
@@ -41,6 +43,8 @@ class Engine {
   Clock& clock() { return clock_; }
   RandomSource& random() { return random_; }
   RoutineScheduler& routines() { return routines_; }
+  // The layer names (content's, once loaded).
+  LayerTable& layers() { return layers_; }
 
   // --- modules and content ---
   template <class T>
@@ -104,6 +108,8 @@ class Engine {
   // Every live component in creation order.
   const std::vector<Component*>& components() const { return components_; }
   size_t objectCount() const { return objects_.size(); }
+  // The live cameras, lights, renderers, canvases, ... by type.
+  LiveComponents& liveComponents() { return live_; }
 
   // Tells every active component the app was paused or resumed.
   void ApplicationPause(bool paused);
@@ -139,6 +145,7 @@ class Engine {
   Clock clock_;
   RandomSource random_;
   RoutineScheduler routines_;
+  LayerTable layers_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unique_ptr<ObjectFactory> factory_;
 
@@ -155,8 +162,10 @@ class Engine {
   bool changingScenes_ = false;              // a load is unloading the old scenes or building its own
   std::vector<LoadRequest> nextFrameLoads_;  // asked for meanwhile
 
+  LiveComponents live_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  unsigned long long componentsAttached_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;
   size_t awakeCursor_ = 0;
