@@ -20,7 +20,9 @@ std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
 
 }  // namespace
 
-GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content) {
+GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content,
+                         engine::Preferences& prefs) {
+  engine.AddModule(std::make_unique<engine::PreferencesModule>(prefs));
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());
   physics_->LoadSettings(content);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
