@@ -47,6 +47,10 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return current_ != nullptr; }
 
+EngineView& EngineView::Current() { return Engine::Current(); }
+
+bool EngineView::HasCurrent() { return Engine::HasCurrent(); }
+
 // ---------------------------------------------------------------- the frame
 
 void Engine::Frame(float realDeltaSeconds) {
