@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/MotionInterpolation.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
@@ -32,6 +33,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine:
   settings.headless = window == nullptr;
   settings.contentRoot = content.root().string();
   ui_ = &engine.AddModule(std::make_unique<engine::UiModule>(settings));
+  // Last, as its steps record the poses that physics and the frame's work have set.
+  engine.AddModule(std::make_unique<engine::MotionInterpolation>());
 
   // The canvas draws over the 3D view; clicks come from this frame's pointer.
   engine::RenderModule* render = render_;
