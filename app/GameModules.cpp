@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/MotionInterpolation.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 
@@ -20,7 +21,9 @@ std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
 
 }  // namespace
 
-GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content) {
+GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content,
+                         engine::Preferences& prefs) {
+  engine.AddModule(std::make_unique<engine::PreferencesModule>(prefs));
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());
   physics_->LoadSettings(content);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
@@ -30,6 +33,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine:
   settings.headless = window == nullptr;
   settings.contentRoot = content.root().string();
   ui_ = &engine.AddModule(std::make_unique<engine::UiModule>(settings));
+  // Last, as its steps record the poses that physics and the frame's work have set.
+  engine.AddModule(std::make_unique<engine::MotionInterpolation>());
 
   // The canvas draws over the 3D view; clicks come from this frame's pointer.
   engine::RenderModule* render = render_;

@@ -1,6 +1,7 @@
 #pragma once
-// The engine modules a run of the game uses (physics, input, 3D rendering, UI) and the
-// wiring between them, for a window or for a headless run.
+// The engine modules a run of the game uses (preferences, physics, input, 3D rendering,
+// UI) and the wiring between them, for a window or for a headless run: the one place
+// where the engine is put together.
 
 #include <functional>
 #include <memory>
@@ -10,14 +11,16 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PreferencesModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
 
 class GameModules {
  public:
-  // `window` null: headless.
-  GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content);
+  // `window` null: headless. `prefs` stays the caller's and outlives the engine.
+  GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content,
+              engine::Preferences& prefs);
 
   engine::PhysicsWorld& physics() { return *physics_; }
   engine::InputModule& input() { return *input_; }

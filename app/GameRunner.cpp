@@ -128,7 +128,6 @@ int RunGame(const Options& options) {
 
   engine::Preferences prefs;
   prefs.Open(PreferencesPath(dataFolder));
-  engine::Preferences::Current(&prefs);
   User::Forget();
 
   engine::ComponentRegistry registry;
@@ -144,8 +143,8 @@ int RunGame(const Options& options) {
 
   int status = 0;
   try {
-    content.LoadLayers();
-    GameModules modules(engine, window.get(), content);
+    content.LoadLayers(engine.layers());
+    GameModules modules(engine, window.get(), content, prefs);
     modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
@@ -218,6 +217,5 @@ int RunGame(const Options& options) {
     engine::Log::Error(std::string("titans stopped: ") + e.what());
     status = 1;
   }
-  engine::Preferences::Current(nullptr);
   return status;
 }

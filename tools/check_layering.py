@@ -3,8 +3,9 @@
 
 Every library of ours is one folder. Its declared dependencies (written by CMake
 to module_graph.txt: "name folder dep..." a line) must be exactly the folders its
-sources include, the graph must have no cycle, and the game, the stand-ins and
-the executable must not reach the libraries the engine wraps.
+sources include, the graph must have no cycle, the game, the stand-ins and
+the executable must not reach the libraries the engine wraps, and the game sees
+the engine through its view, not the plumbing of engine/core/Engine.h.
 
     check_layering.py BUILD_DIR/module_graph.txt SOURCE_DIR
 """
@@ -17,6 +18,9 @@ ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+[<"]([^>"]+)[>"]', re.M)
 # What only the engine may touch: the window and GL, physics, navigation.
 WRAPPED = re.compile(r'^(SDL|epoxy/|GL|GLES|bullet/|bt[A-Z]|Bullet|LinearMath|Detour|Recast|DetourCrowd)')
 OUTSIDE_ENGINE = ("game", "sdk", "app")
+# The whole engine, modules and build plumbing included: the app wires it, game code
+# sees engine/core/EngineView.h.
+ENGINE_PLUMBING = "engine/core/Engine.h"
 
 
 def read_graph(path):
@@ -70,6 +74,8 @@ def main():
                 target = by_folder.get(str(Path(header).parent))
                 if target and target != name:
                     included.setdefault(target, source.relative_to(source_dir))
+            if folder.split("/")[0] == "game" and ENGINE_PLUMBING in OUR_INCLUDE.findall(text):
+                problems.append(f"{source.relative_to(source_dir)} includes {ENGINE_PLUMBING}: game code sees EngineView.h")
             if folder.split("/")[0] in OUTSIDE_ENGINE:
                 for header in ANY_INCLUDE.findall(text):
                     if WRAPPED.match(header):

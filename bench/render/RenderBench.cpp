@@ -97,6 +97,7 @@ void HeadlessFrame(benchmark::State& state) {
   Engine e;
   e.AddModule(std::make_unique<InputModule>());
   e.AddModule(std::make_unique<RenderModule>());
+  e.AddModule(std::make_unique<MotionInterpolation>());
   BuildLevel(e);
   for (int i = 0; i < 120; ++i) e.Frame(kFrame);  // particles reach their steady count
   std::size_t allocations = 0;
@@ -153,6 +154,7 @@ void WindowedFrame(benchmark::State& state) {
   Engine e;
   auto& input = e.AddModule(std::make_unique<InputModule>());
   auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
+  e.AddModule(std::make_unique<MotionInterpolation>());
   BuildLevel(e);
   for (int i = 0; i < 120; ++i) {
     window->PollEvents(&input);

@@ -315,7 +315,7 @@ void ContentLibrary::Require(const std::vector<std::string>& scenes, const std::
   }
 }
 
-void ContentLibrary::LoadLayers() {
+void ContentLibrary::LoadLayers(LayerTable& layers) {
   const std::string rel = "settings/layers.json";
   if (!Exists(rel)) return;
   const Json& j = File(rel);
@@ -325,8 +325,8 @@ void ContentLibrary::LoadLayers() {
   if (!j.is_object() || !j.contains("layers")) ctx.Fail("expected {\"layers\": [names...]}");
   std::vector<std::string> names;
   FieldReader<std::vector<std::string>>::Read(names, j["layers"], ctx);
-  if (names.size() > Layers::kMaxLayers) ctx.Fail("at most 32 layers");
-  Layers::Define(names);
+  if (names.size() > LayerTable::kMaxLayers) ctx.Fail("at most 32 layers");
+  layers.Define(names);
 }
 
 // ---------------------------------------------------------------- readers

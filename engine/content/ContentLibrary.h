@@ -38,7 +38,7 @@ class ContentLibrary : public ObjectFactory {
   // Refuses content that lacks a scene or template the code loads by name.
   void Require(const std::vector<std::string>& scenes, const std::vector<std::string>& templates) const;
   // Reads the layer names from settings/layers.json when the file exists.
-  void LoadLayers();
+  void LoadLayers(LayerTable& layers);
 
   template <class T>
   std::shared_ptr<const T> LoadAsset(const std::string& path, ReadContext& from) {

@@ -20,6 +20,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return owner_->engine().routines().Start(*this, std::move(routine));
 }
 
+LiveComponents& Component::liveComponents() const { return owner_->engine().liveComponents(); }
+
 void Component::StopAllRoutines() { owner_->engine().routines().StopAll(*this); }
 
 }  // namespace engine

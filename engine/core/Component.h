@@ -15,6 +15,7 @@ class Node;
 class ProbeWriter;
 struct Collision;
 class Collider;
+class LiveComponents;
 struct ControllerColliderHit;
 
 class Component : public Object {
@@ -63,6 +64,13 @@ class Component : public Object {
   virtual void OnProbe(ProbeWriter&) const {}
 
   bool started() const { return started_; }
+  // Rises with every component attached to the engine: ties in draw order go by it.
+  unsigned long long creationOrder() const { return creationOrder_; }
+
+ protected:
+  // The engine's per-type lists of live components, for the types that renderers
+  // and the UI walk every frame (a component lists itself in OnEnable).
+  LiveComponents& liveComponents() const;
 
  private:
   friend class Engine;
@@ -74,6 +82,7 @@ class Component : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not since
   bool startQueued_ = false;
   bool tornDown_ = false;  // OnDestroy has run; freed in this tear-down round
+  unsigned long long creationOrder_ = 0;
 };
 
 }  // namespace engine

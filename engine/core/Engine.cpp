@@ -47,6 +47,10 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return current_ != nullptr; }
 
+EngineView& EngineView::Current() { return Engine::Current(); }
+
+bool EngineView::HasCurrent() { return Engine::HasCurrent(); }
+
 // ---------------------------------------------------------------- the frame
 
 void Engine::Frame(float realDeltaSeconds) {
@@ -133,6 +137,7 @@ void Engine::Deactivate(Component& c) {
 }
 
 void Engine::OnComponentAttached(Component& c) {
+  c.creationOrder_ = ++componentsAttached_;
   components_.push_back(&c);
   if (buildDepth_ > 0) {
     awakeQueue_.push_back(&c);

@@ -1,6 +1,9 @@
 #pragma once
 // The engine: owns the scene objects, the scenes, the clocks, the random source,
-// the routines and the modules, and runs one frame in the documented order.
+// the routines, the modules and their per-type lists of live components, and runs
+// one frame in the documented order. This is the one engine context: whatever needs
+// engine state reaches it from here (Engine::Current() while it runs). Game code
+// sees it through EngineView.
 
 #include <cstdint>
 #include <functional>
@@ -8,15 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/EngineModule.h"
-#include "engine/core/Event.h"
+#include "engine/core/EngineView.h"
+#include "engine/core/Layers.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/core/ObjectFactory.h"
-#include "engine/core/Random.h"
-#include "engine/core/RoutineScheduler.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -25,12 +24,10 @@ struct EngineSettings {
   std::uint32_t seed = 5489u;
 };
 
-class Engine {
+class Engine final : public EngineView {
  public:
   explicit Engine(EngineSettings settings = {});
   ~Engine();
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
 
   // The engine that is running; there is one at a time.
   static Engine& Current();
@@ -38,9 +35,11 @@ class Engine {
 
   // --- the frame ---
   void Frame(float realDeltaSeconds);
-  Clock& clock() { return clock_; }
-  RandomSource& random() { return random_; }
-  RoutineScheduler& routines() { return routines_; }
+  Clock& clock() override { return clock_; }
+  RandomSource& random() override { return random_; }
+  RoutineScheduler& routines() override { return routines_; }
+  // The layer names (content's, once loaded).
+  LayerTable& layers() { return layers_; }
 
   // --- modules and content ---
   template <class T>
@@ -58,51 +57,29 @@ class Engine {
   }
   void factory(std::unique_ptr<ObjectFactory> factory) { factory_ = std::move(factory); }
   ObjectFactory* factory() const { return factory_.get(); }
+  // The live cameras, lights, renderers, canvases, ... by type.
+  LiveComponents& liveComponents() { return live_; }
 
   // --- scenes ---
   // Loads the first scene at once (no frame needed).
   void Boot(const std::string& sceneName);
-  // A request that completes at the end of this frame's late work; one asked for
-  // while a load unloads or builds scenes waits for the next frame's.
-  void LoadScene(const std::string& name, LoadSceneMode mode);
-  Scene& activeScene() const { return *active_; }
-  void SetActiveScene(Scene& scene) { active_ = &scene; }
-  // Loaded scenes, the keep-alive scene first.
-  std::vector<Scene*> loadedScenes() const;
-  Scene* GetSceneByName(const std::string& name) const;
-  bool loadPending() const { return loadCursor_ < loadRequests_.size() || !nextFrameLoads_.empty(); }
-  Event<const Scene&, LoadSceneMode> sceneLoaded;
+  void LoadScene(const std::string& name, LoadSceneMode mode) override;
+  Scene& activeScene() const override { return *active_; }
+  void SetActiveScene(Scene& scene) override { active_ = &scene; }
+  std::vector<Scene*> loadedScenes() const override;
+  Scene* GetSceneByName(const std::string& name) const override;
+  bool loadPending() const override { return loadCursor_ < loadRequests_.size() || !nextFrameLoads_.empty(); }
 
   // --- objects ---
-  // A new empty object in the active scene (or `scene`).
-  SceneObject& CreateObject(std::string name, Scene* scene = nullptr);
+  SceneObject& CreateObject(std::string name, Scene* scene = nullptr) override;
   SceneObject& Instantiate(const std::string& templateName, const Vec3& position = {},
-                           const Quat& rotation = Quat::identity(), Node* parent = nullptr);
-  void Destroy(SceneObject& object);
-  void Destroy(Component& component);
-  void MoveToKeepAlive(SceneObject& object);
-
-  // The first component of type T on an active object of the loaded scenes.
-  template <class T>
-  T* FindFirstObjectOfType() const {
-    for (Component* c : components_) {
-      if (c->destroyed() || !c->sceneObject().activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
-    }
-    return nullptr;
-  }
-  template <class T>
-  void FindObjectsOfType(std::vector<T*>& out) const {
-    for (Component* c : components_) {
-      if (c->destroyed() || !c->sceneObject().activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-    }
-  }
-  SceneObject* FindObject(const std::string& name) const;
-  // The live objects of a scene that have no parent, in creation order.
-  void GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const;
-  // Every live component in creation order.
-  const std::vector<Component*>& components() const { return components_; }
+                           const Quat& rotation = Quat::identity(), Node* parent = nullptr) override;
+  void Destroy(SceneObject& object) override;
+  void Destroy(Component& component) override;
+  void MoveToKeepAlive(SceneObject& object) override;
+  SceneObject* FindObject(const std::string& name) const override;
+  void GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const override;
+  const std::vector<Component*>& components() const override { return components_; }
   size_t objectCount() const { return objects_.size(); }
 
   // Tells every active component the app was paused or resumed.
@@ -112,14 +89,16 @@ class Engine {
   // validation at start-up.
   void BuildAndDiscard(const std::function<void(Scene&)>& build);
 
-  // --- used by SceneObject and the content loader ---
+ private:
+  // What scene objects and components tell the engine about themselves.
+  friend class SceneObject;
+  friend class Component;
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
   void OnComponentAttached(Component& c);
   void OnHierarchyActivation(SceneObject& root);
   void OnComponentEnabled(Component& c, bool enabled);
 
- private:
   void RunPendingStarts();
   void QueueStart(Component& c);
   void Activate(Component& c);
@@ -139,6 +118,7 @@ class Engine {
   Clock clock_;
   RandomSource random_;
   RoutineScheduler routines_;
+  LayerTable layers_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unique_ptr<ObjectFactory> factory_;
 
@@ -155,8 +135,10 @@ class Engine {
   bool changingScenes_ = false;              // a load is unloading the old scenes or building its own
   std::vector<LoadRequest> nextFrameLoads_;  // asked for meanwhile
 
+  LiveComponents live_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> components_;
+  unsigned long long componentsAttached_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;
   size_t awakeCursor_ = 0;
@@ -168,17 +150,5 @@ class Engine {
   std::vector<SceneObject*> doomedObjects_;
   std::vector<Component*> doomedComponents_;
 };
-
-// Short forms for game code.
-inline SceneObject& Instantiate(const std::string& templateName, const Vec3& position = {},
-                                const Quat& rotation = Quat::identity(), Node* parent = nullptr) {
-  return Engine::Current().Instantiate(templateName, position, rotation, parent);
-}
-inline void Destroy(SceneObject& object) { Engine::Current().Destroy(object); }
-inline void Destroy(Component& component) { Engine::Current().Destroy(component); }
-template <class T>
-T* FindFirstObjectOfType() {
-  return Engine::Current().FindFirstObjectOfType<T>();
-}
 
 }  // namespace engine

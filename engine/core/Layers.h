@@ -1,5 +1,6 @@
 #pragma once
-// Named physics and render layers (up to 32) and masks over them.
+// Named physics and render layers (up to 32) and masks over them. Each engine has
+// its own table: the built-in names until content defines its own.
 
 #include <cstdint>
 #include <initializer_list>
@@ -8,15 +9,27 @@
 
 namespace engine {
 
-class Layers {
+class LayerTable {
  public:
   static constexpr int kMaxLayers = 32;
+  LayerTable();
   // -1 when there is no layer of that name.
+  int NameToLayer(const std::string& name) const;
+  const std::string& LayerToName(int layer) const;
+  // Replaces the table (from content); index = layer number.
+  void Define(const std::vector<std::string>& names);
+  const std::vector<std::string>& names() const { return names_; }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// The running engine's layers; the built-in names when no engine runs (a tool).
+class Layers {
+ public:
+  static constexpr int kMaxLayers = LayerTable::kMaxLayers;
   static int NameToLayer(const std::string& name);
   static const std::string& LayerToName(int layer);
-  // Replaces the table (from content); index = layer number.
-  static void Define(const std::vector<std::string>& names);
-  static const std::vector<std::string>& names();
 };
 
 struct LayerMask {

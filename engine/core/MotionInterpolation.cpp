@@ -8,11 +8,6 @@
 
 namespace engine {
 
-MotionInterpolation& MotionInterpolation::Of(Engine& engine) {
-  if (auto* m = engine.GetModule<MotionInterpolation>()) return *m;
-  return engine.AddModule(std::make_unique<MotionInterpolation>());
-}
-
 void MotionInterpolation::Reset(Entry& e) {
   e.start = e.from = e.to = e.node->position();
   e.startRotation = e.fromRotation = e.toRotation = e.node->rotation();
@@ -109,7 +104,9 @@ void InterpolatedNode::Set(const Node* node, bool on) {
   motion_ = nullptr;
   node_ = nullptr;
   if (!on || !node) return;
-  motion_ = &MotionInterpolation::Of(node->sceneObject().engine());
+  // An engine wired without the module draws every node as simulated.
+  motion_ = node->sceneObject().engine().GetModule<MotionInterpolation>();
+  if (!motion_) return;
   node_ = node;
   motion_->Track(*node);
 }

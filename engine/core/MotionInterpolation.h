@@ -25,9 +25,6 @@ struct Clock;
 
 class MotionInterpolation : public EngineModule {
  public:
-  // The engine's module; adds one when it has none.
-  static MotionInterpolation& Of(Engine& engine);
-
   // Counted: a node tracked twice needs two Untracks.
   void Track(const Node& node);
   void Untrack(const Node& node);

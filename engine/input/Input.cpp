@@ -1,11 +1,12 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Engine.h"
 #include "engine/input/InputModule.h"
 
 namespace engine {
 
 namespace {
-const InputModule* M() { return InputModule::Current(); }
+const InputModule* M() { return Engine::HasCurrent() ? Engine::Current().GetModule<InputModule>() : nullptr; }
 }  // namespace
 
 bool Input::GetMouseButtonDown(int button) { return M() && M()->GetMouseButtonDown(button); }

@@ -1,6 +1,6 @@
 #pragma once
 // What game code asks about input: this frame's pointer, keys, axes and fingers.
-// Reads the running InputModule; with none (a tool, a bare test) nothing is pressed.
+// Reads the running engine's InputModule; with none (a tool, a bare test) nothing is pressed.
 
 #include <string_view>
 

@@ -7,21 +7,15 @@
 namespace engine {
 
 namespace {
-InputModule* current = nullptr;
 constexpr size_t kQueueReserve = 256;
 }  // namespace
 
 InputModule::InputModule() : keys_(static_cast<size_t>(KeyNames::count())) {
   queue_.reserve(kQueueReserve);
   scripted_.reserve(kQueueReserve);
-  current = this;
 }
 
-InputModule::~InputModule() {
-  if (current == this) current = nullptr;
-}
-
-InputModule* InputModule::Current() { return current; }
+InputModule::~InputModule() = default;
 
 void InputModule::Push(const InputEvent& event) { queue_.push_back(event); }
 

@@ -2,7 +2,7 @@
 // The input module: at frame step 3 it turns the raw events that arrived since the
 // last frame (from the window, or from an input script) into this frame's state:
 // pointer buttons down/up/held, pointer position, keys, named axes and fingers.
-// Game code reads the state through the static facade engine::Input.
+// Game code reads the running engine's module through the facade engine::Input.
 
 #include <array>
 #include <memory>
@@ -28,9 +28,6 @@ class InputModule : public EngineModule {
 
   InputModule();
   ~InputModule() override;
-  // The module of the running engine, or null (tests and tools without input).
-  static InputModule* Current();
-
   // A raw event from the platform; applied at the next SampleInput.
   void Push(const InputEvent& event);
 

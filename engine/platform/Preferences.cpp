@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/PreferencesModule.h"
 #include "engine/platform/PreferencesFile.h"
 
 namespace engine {
@@ -18,8 +21,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-Preferences* g_current = nullptr;
 
 // Renames without ever replacing what is at `to`: two processes that both find the
 // same damaged file must not keep one copy over the other.
@@ -76,9 +77,7 @@ std::string PrintableKey(std::string_view key) {
 
 Preferences::Preferences() = default;
 
-Preferences::~Preferences() {
-  if (g_current == this) g_current = nullptr;
-}
+Preferences::~Preferences() = default;
 
 void Preferences::Reset() {
   file_.reset();
@@ -251,13 +250,9 @@ bool Preferences::SetString(const std::string& key, const std::string& value) { 
 bool Preferences::DeleteKey(const std::string& key) { return Change({}, {key}); }
 
 Preferences& Preferences::Current() {
-  if (!g_current) {
-    static Preferences fallback;  // in memory: a run without a data folder
-    return fallback;
-  }
-  return *g_current;
+  PreferencesModule* module = Engine::HasCurrent() ? Engine::Current().GetModule<PreferencesModule>() : nullptr;
+  if (!module) throw std::logic_error("no preferences store: the app adds a PreferencesModule at start-up");
+  return module->store();
 }
-
-void Preferences::Current(Preferences* store) { g_current = store; }
 
 }  // namespace engine

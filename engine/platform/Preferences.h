@@ -76,9 +76,8 @@ class Preferences {
   // Entries are written through at once; kept for callers that want to say so.
   void Save() {}
 
-  // The store of the running game.
+  // The store of the running engine's PreferencesModule (there must be one).
   static Preferences& Current();
-  static void Current(Preferences* store);
 
  private:
   bool Change(const std::vector<Entry>& entries, const std::vector<std::string>& deletedKeys);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Device.h"
@@ -9,7 +10,8 @@
 namespace engine {
 
 Camera* Camera::main() {
-  for (Camera* c : LiveComponents<Camera>::items()) {
+  if (!Engine::HasCurrent()) return nullptr;
+  for (Camera* c : Engine::Current().liveComponents().items<Camera>()) {
     if (c->main_ && !c->destroyed() && c->isActiveAndEnabled()) return c;
   }
   return nullptr;

@@ -5,10 +5,10 @@
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/core/Layers.h"
 #include "engine/core/MotionInterpolation.h"
 #include "engine/math/Color.h"
-#include "engine/render/LiveComponents.h"
 #include "engine/math/Mat4.h"
 
 namespace engine {
@@ -62,11 +62,11 @@ class Camera : public Component {
   }
 
   void OnEnable() override {
-    LiveComponents<Camera>::Add(this);
+    liveComponents().Add(this);
     drawnBetweenSteps_.Set(&node(), interpolate_);
   }
   void OnDisable() override {
-    LiveComponents<Camera>::Remove(this);
+    liveComponents().Remove(this);
     drawnBetweenSteps_.Set(nullptr, false);
   }
 

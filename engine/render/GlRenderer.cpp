@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/LiveComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/MotionInterpolation.h"
 #include "engine/core/Node.h"
@@ -410,11 +411,14 @@ Vec3 GlRenderer::DrawnPoint(const Node& n, const Vec3& world) const {
   return shift + turn * world;
 }
 
-void GlRenderer::DrawScene(const MotionInterpolation* motion) {
+void GlRenderer::DrawScene(const LiveComponents* live, const MotionInterpolation* motion) {
+  live_ = live;
   motion_ = motion;
   cameras_.clear();
-  for (Camera* c : LiveComponents<Camera>::items()) {
-    if (!c->destroyed() && c->isActiveAndEnabled()) cameras_.push_back(c);
+  if (live_) {
+    for (Camera* c : live_->items<Camera>()) {
+      if (!c->destroyed() && c->isActiveAndEnabled()) cameras_.push_back(c);
+    }
   }
   // Lowest depth first, ties in the order they came; an insertion sort, as
   // std::stable_sort would allocate a buffer every frame for a handful of cameras.
@@ -520,11 +524,11 @@ void GlRenderer::DrawCamera(Camera& camera) {
   SetFrameUniforms(viewProj, eye);
 
   transparent_.clear();
-  for (MeshRenderer* r : LiveComponents<MeshRenderer>::items()) {
+  for (MeshRenderer* r : live_->items<MeshRenderer>()) {
     if (!Drawable(*r, camera) || !r->mesh()) continue;
     DrawRenderer(*r, *r->mesh(), DrawnMatrix(r->node()), viewProj, eye, false, camera);
   }
-  for (SkinnedMeshRenderer* r : LiveComponents<SkinnedMeshRenderer>::items()) {
+  for (SkinnedMeshRenderer* r : live_->items<SkinnedMeshRenderer>()) {
     if (!Drawable(*r, camera) || !r->mesh()) continue;
     DrawRenderer(*r, *r->mesh(), DrawnMatrix(r->node()), viewProj, eye, false, camera);
   }
@@ -573,7 +577,7 @@ void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj, const Vec3& e
     for (float f : {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v}) coloredVertices_.push_back(f);
   };
 
-  for (LineRenderer* line : LiveComponents<LineRenderer>::items()) {
+  for (LineRenderer* line : live_->items<LineRenderer>()) {
     if (!Drawable(*line, camera) || line->positionCount() < 2) continue;
     const int n = line->positionCount();
     const Node& node = line->node();
@@ -598,7 +602,7 @@ void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj, const Vec3& e
     FlushColored(Texture(tex.get()), false, GL_TRIANGLE_STRIP);
   }
 
-  for (ParticleSystem* ps : LiveComponents<ParticleSystem>::items()) {
+  for (ParticleSystem* ps : live_->items<ParticleSystem>()) {
     if (!Drawable(*ps, camera) || ps->particles().empty()) continue;
     const Material* m = ps->sharedMaterial().get();
     const auto tex = m ? m->mainTexture() : nullptr;

@@ -16,6 +16,7 @@
 namespace engine {
 
 class Camera;
+class LiveComponents;
 class MotionInterpolation;
 class Material;
 class Mesh;
@@ -31,9 +32,9 @@ class GlRenderer {
 
   // Starts a frame of the screen's size (times `supersize` into the offscreen target when capturing).
   bool BeginFrame(int screenWidth, int screenHeight, int supersize);
-  // Draws nodes that move in the physics steps where `motion` puts them this frame
-  // (as simulated when null).
-  void DrawScene(const MotionInterpolation* motion);
+  // Draws what the cameras of `live` see (nothing when null); nodes that move in the
+  // physics steps where `motion` puts them this frame (as simulated when null).
+  void DrawScene(const LiveComponents* live, const MotionInterpolation* motion);
   void Draw2D(const DrawList2D& list);
   // Reads the offscreen frame back into `rgba` (top row first) and shows it on the screen.
   bool FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -106,6 +107,7 @@ class GlRenderer {
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<TextureKey, GpuTexture, TextureKeyHash> textures_;
+  const LiveComponents* live_ = nullptr;
   const MotionInterpolation* motion_ = nullptr;
   std::vector<Camera*> cameras_;
   std::vector<Transparent> transparent_;

@@ -4,27 +4,22 @@
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/math/Color.h"
-#include "engine/render/LiveComponents.h"
 
 namespace engine {
 
 class Light : public Component {
  public:
-  // The light the view uses: the first enabled one.
-  static Light* main() {
-    for (Light* l : LiveComponents<Light>::items()) {
-      if (!l->destroyed() && l->isActiveAndEnabled()) return l;
-    }
-    return nullptr;
-  }
+  // The light the view uses: the running engine's first enabled one.
+  static Light* main();
   const Color& color() const { return color_; }
   void color(const Color& c) { color_ = c; }
   float intensity() const { return intensity_; }
   void intensity(float v) { intensity_ = v; }
 
-  void OnEnable() override { LiveComponents<Light>::Add(this); }
-  void OnDisable() override { LiveComponents<Light>::Remove(this); }
+  void OnEnable() override { liveComponents().Add(this); }
+  void OnDisable() override { liveComponents().Remove(this); }
 
   static void Properties(PropertyDeclaration<Light>& s) {
     s.Add("color", &Light::color_).Add("intensity", &Light::intensity_);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/render/LiveComponents.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -37,8 +37,8 @@ class LineRenderer : public Renderer {
   bool useWorldSpace() const { return useWorldSpace_; }
   void useWorldSpace(bool v) { useWorldSpace_ = v; }
 
-  void OnEnable() override { LiveComponents<LineRenderer>::Add(this); }
-  void OnDisable() override { LiveComponents<LineRenderer>::Remove(this); }
+  void OnEnable() override { liveComponents().Add(this); }
+  void OnDisable() override { liveComponents().Remove(this); }
 
   static void Properties(PropertyDeclaration<LineRenderer>& s) {
     RendererProperties(s);

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/render/LiveComponents.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
@@ -16,8 +16,8 @@ class MeshRenderer : public Renderer {
   const std::shared_ptr<const Mesh>& sharedMesh() const { return mesh_; }
   void sharedMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); }
 
-  void OnEnable() override { LiveComponents<MeshRenderer>::Add(this); }
-  void OnDisable() override { LiveComponents<MeshRenderer>::Remove(this); }
+  void OnEnable() override { liveComponents().Add(this); }
+  void OnDisable() override { liveComponents().Remove(this); }
 
   static void Properties(PropertyDeclaration<MeshRenderer>& s) {
     RendererProperties(s);

@@ -51,12 +51,12 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
-  LiveComponents<ParticleSystem>::Add(this);
+  liveComponents().Add(this);
   if (playOnAwake_) Play();
 }
 
 void ParticleSystem::OnDisable() {
-  LiveComponents<ParticleSystem>::Remove(this);
+  liveComponents().Remove(this);
   playing_ = emitting_ = false;
   particles_.clear();
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/content/EnumNames.h"
-#include "engine/render/LiveComponents.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

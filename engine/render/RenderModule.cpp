@@ -41,12 +41,14 @@ void RenderModule::Render() {
   if (!pending_.empty()) pending_.pop_front();
   // Nodes that move in the physics steps are drawn where they are at this frame's time.
   MotionInterpolation* motion = nullptr;
+  const LiveComponents* live = nullptr;
   if (Engine::HasCurrent()) {
     Engine& engine = Engine::Current();
+    live = &engine.liveComponents();
     motion = engine.GetModule<MotionInterpolation>();
     if (motion) motion->Prepare(engine.clock());
   }
-  gl_->DrawScene(motion);
+  gl_->DrawScene(live, motion);
   stats_ = {gl_->drawCalls, gl_->triangles};
 }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/LiveComponents.h"
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
-#include "engine/render/LiveComponents.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
@@ -24,8 +24,8 @@ class SkinnedMeshRenderer : public Renderer {
   const Ref<Node>& rootBone() const { return rootBone_; }
   void rootBone(Ref<Node> n) { rootBone_ = std::move(n); }
 
-  void OnEnable() override { LiveComponents<SkinnedMeshRenderer>::Add(this); }
-  void OnDisable() override { LiveComponents<SkinnedMeshRenderer>::Remove(this); }
+  void OnEnable() override { liveComponents().Add(this); }
+  void OnDisable() override { liveComponents().Remove(this); }
 
   static void Properties(PropertyDeclaration<SkinnedMeshRenderer>& s) {
     RendererProperties(s);

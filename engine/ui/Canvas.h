@@ -5,6 +5,7 @@
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
+#include "engine/core/LiveComponents.h"
 #include "engine/math/Vec3.h"
 #include "engine/ui/UiLayout.h"
 
@@ -51,6 +52,9 @@ class Canvas : public Component {
   UiLayout RootLayout() const;
   // A canvas nested in another canvas is laid out as part of that one.
   bool isRootCanvas() const;
+
+  void OnEnable() override { liveComponents().Add(this); }
+  void OnDisable() override { liveComponents().Remove(this); }
 
  private:
   ScaleMode scaleMode_ = ScaleMode::ScaleWithScreenSize;

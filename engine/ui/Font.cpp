@@ -15,29 +15,6 @@ constexpr int kAtlasWidth = 1024;
 constexpr int kInitialAtlasHeight = 256;
 constexpr int kMaximumAtlasHeight = 4096;
 constexpr int kGlyphPadding = 1;  // keeps bilinear filtering from bleeding neighbours in
-
-struct FreeTypeLibrary {
-  FT_Library library = nullptr;
-  FreeTypeLibrary() { FT_Init_FreeType(&library); }
-  ~FreeTypeLibrary();
-};
-
-// Fonts live for the whole run (the renderer keeps their atlases by address);
-// they go before the FreeType library does.
-struct FontCache {
-  FreeTypeLibrary freetype;
-  std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
-  ~FontCache() { fonts.clear(); }
-};
-
-FontCache& Cache() {
-  static FontCache cache;
-  return cache;
-}
-
-FreeTypeLibrary::~FreeTypeLibrary() {
-  if (library) FT_Done_FreeType(library);
-}
 }  // namespace
 
 struct Font::Face {
@@ -47,15 +24,26 @@ struct Font::Face {
   }
 };
 
-Font* Font::Load(const std::string& file, std::string& error) {
-  FontCache& cache = Cache();
-  if (auto it = cache.fonts.find(file); it != cache.fonts.end()) return it->second.get();
-  if (!cache.freetype.library) {
+struct FontLibrary::FreeType {
+  FT_Library library = nullptr;
+  FreeType() { FT_Init_FreeType(&library); }
+  ~FreeType() {
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+FontLibrary::FontLibrary() : freetype_(std::make_unique<FreeType>()) {}
+
+FontLibrary::~FontLibrary() = default;
+
+Font* FontLibrary::Load(const std::string& file, std::string& error) {
+  if (auto it = fonts_.find(file); it != fonts_.end()) return it->second.get();
+  if (!freetype_->library) {
     error = "FreeType did not start";
     return nullptr;
   }
-  auto face = std::make_unique<Face>();
-  if (const FT_Error e = FT_New_Face(cache.freetype.library, file.c_str(), 0, &face->face); e != 0) {
+  auto face = std::make_unique<Font::Face>();
+  if (const FT_Error e = FT_New_Face(freetype_->library, file.c_str(), 0, &face->face); e != 0) {
     face->face = nullptr;
     error = "FreeType cannot open '" + file + "' (error " + std::to_string(e) + ")";
     return nullptr;
@@ -63,7 +51,7 @@ Font* Font::Load(const std::string& file, std::string& error) {
   FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
   std::unique_ptr<Font> font(new Font(file, std::move(face)));
   Font* raw = font.get();
-  cache.fonts.emplace(file, std::move(font));
+  fonts_.emplace(file, std::move(font));
   return raw;
 }
 

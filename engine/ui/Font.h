@@ -29,9 +29,6 @@ class Font {
     float lineHeight = 0;
   };
 
-  // The font in `file`, loaded once per run; null with `error` set when FreeType
-  // cannot read it.
-  static Font* Load(const std::string& file, std::string& error);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
@@ -45,6 +42,7 @@ class Font {
   std::uint64_t generation() const { return generation_; }
 
  private:
+  friend class FontLibrary;
   struct Face;
   Font(std::string file, std::unique_ptr<Face> face);
   void SelectSize(int pixelSize);
@@ -58,6 +56,24 @@ class Font {
   TextureData atlas_;
   std::uint64_t generation_ = 1;
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+};
+
+// The fonts loaded so far, each once. The UI module owns it; its fonts live as long
+// as the module (the renderer keeps their atlases by address).
+class FontLibrary {
+ public:
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  // The font in `file`; null with `error` set when FreeType cannot read it.
+  Font* Load(const std::string& file, std::string& error);
+
+ private:
+  struct FreeType;
+  std::unique_ptr<FreeType> freetype_;  // declared first: it outlives the faces
+  std::unordered_map<std::string, std::unique_ptr<Font>> fonts_;
 };
 
 }  // namespace engine

@@ -2,24 +2,13 @@
 
 #include <stb_image.h>
 
-#include <unordered_map>
-
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 
-namespace {
-// Content does not change while the game runs, so decoded pictures are kept for
-// the whole run, keyed by their file.
-std::unordered_map<std::string, std::shared_ptr<const TextureData>>& Cache() {
-  static std::unordered_map<std::string, std::shared_ptr<const TextureData>> cache;
-  return cache;
-}
-}  // namespace
-
 std::shared_ptr<const TextureData> Sprite::LoadPng(const std::string& file, std::string& error) {
-  auto& cache = Cache();
-  if (auto it = cache.find(file); it != cache.end()) return it->second;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
   if (!pixels) {
@@ -32,7 +21,13 @@ std::shared_ptr<const TextureData> Sprite::LoadPng(const std::string& file, std:
   texture->height = h;
   texture->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
-  cache.emplace(file, texture);
+  return texture;
+}
+
+std::shared_ptr<const TextureData> SpriteImages::Load(const std::string& file, std::string& error) {
+  if (auto it = images_.find(file); it != images_.end()) return it->second;
+  auto texture = Sprite::LoadPng(file, error);
+  if (texture) images_.emplace(file, texture);
   return texture;
 }
 
@@ -52,7 +47,9 @@ void FieldReader<Sprite>::Read(Sprite& out, const Json& j, ReadContext& ctx) {
   const std::string file = (ctx.library->root() / path).string();
   if (!ctx.library->Exists(path)) ctx.Fail("no image '" + path + "' (looked for " + file + ")");
   std::string error;
-  out.texture = Sprite::LoadPng(file, error);
+  // Through the running UI's images when there is one (a content check without a UI decodes afresh).
+  UiModule* ui = Engine::HasCurrent() ? Engine::Current().GetModule<UiModule>() : nullptr;
+  out.texture = ui ? ui->images().Load(file, error) : Sprite::LoadPng(file, error);
   if (!out.texture) ctx.Fail("cannot read image '" + file + "': " + error);
   out.path = path;
 }

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UiGeometry.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 
@@ -14,11 +16,6 @@ namespace {
 // Past this a glyph would take a large share of the atlas; bigger text scales up.
 constexpr int kMaximumPixelSize = 256;
 constexpr std::uint32_t kReplacement = 0xFFFD;
-
-std::string& DefaultFontFile() {
-  static std::string file;
-  return file;
-}
 
 // UTF-8 to code points; a malformed sequence becomes one replacement character.
 void DecodeUtf8(const std::string& s, std::vector<std::uint32_t>& out) {
@@ -86,19 +83,22 @@ void Text::Properties(PropertyDeclaration<Text>& s) {
       .Add("raycastTarget", &Text::raycastTarget_);
 }
 
-void Text::defaultFont(const std::string& file) { DefaultFontFile() = file; }
-const std::string& Text::defaultFont() { return DefaultFontFile(); }
-
 Font* Text::ResolveFont() {
   if (fontLoaded_ || fontFailed_) return fontLoaded_;
-  const std::string& file = font_.empty() ? DefaultFontFile() : font_;
+  UiModule* ui = sceneObject().engine().GetModule<UiModule>();
+  if (!ui) {
+    fontFailed_ = true;
+    Log::Error("Text '" + name() + "' is drawn without a UI module to load its font");
+    return nullptr;
+  }
+  const std::string& file = font_.empty() ? ui->defaultFont() : font_;
   if (file.empty()) {
     fontFailed_ = true;
     Log::Error("Text '" + name() + "' has no font and no default font is set");
     return nullptr;
   }
   std::string error;
-  fontLoaded_ = Font::Load(file, error);
+  fontLoaded_ = ui->fonts().Load(file, error);
   if (!fontLoaded_) {
     fontFailed_ = true;
     Log::Error("Text '" + name() + "': " + error);

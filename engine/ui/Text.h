@@ -58,10 +58,6 @@ class Text : public Graphic {
   float lineSpacing() const { return lineSpacing_; }
   void lineSpacing(float v) { lineSpacing_ = v; }
 
-  // The font used when a label names none (set once by the UI module).
-  static void defaultFont(const std::string& file);
-  static const std::string& defaultFont();
-
   void Populate(const UiDrawContext& ctx) override;
 
   // The laid-out lines of the last draw (for tests and tools).

@@ -40,11 +40,14 @@ UiModule::UiModule(UiSettings settings) : settings_(std::move(settings)) {
 
 UiModule::~UiModule() = default;
 
-UiModule* UiModule::Current() { return Engine::HasCurrent() ? Engine::Current().GetModule<UiModule>() : nullptr; }
+const std::string& UiModule::defaultFont() {
+  ResolveDefaultFont();
+  return settings_.defaultFont;
+}
 
-void UiModule::EnsureStarted() {
-  if (started_) return;
-  started_ = true;
+void UiModule::ResolveDefaultFont() {
+  if (defaultFontResolved_) return;
+  defaultFontResolved_ = true;
   if (settings_.contentRoot.empty() && Engine::HasCurrent()) {
     if (const auto* library = dynamic_cast<const ContentLibrary*>(Engine::Current().factory())) {
       settings_.contentRoot = library->root().string();
@@ -55,7 +58,12 @@ void UiModule::EnsureStarted() {
     std::error_code ec;
     if (std::filesystem::exists(candidate, ec)) settings_.defaultFont = candidate.string();
   }
-  if (!settings_.defaultFont.empty()) Text::defaultFont(settings_.defaultFont);
+}
+
+void UiModule::EnsureStarted() {
+  if (started_) return;
+  started_ = true;
+  ResolveDefaultFont();
   float scale = settings_.guiScale;
   if (scale <= 0) {
     const float shortSide = static_cast<float>(std::min(Device::screenWidth(), Device::screenHeight()));
@@ -80,18 +88,20 @@ void UiModule::SubmitText(std::string_view utf8) { gui().Text(utf8); }
 void UiModule::CollectCanvases() {
   canvases_.clear();
   if (!Engine::HasCurrent()) return;
-  Engine::Current().FindObjectsOfType<Canvas>(canvases_);
-  // Drop nested and disabled canvases; order by sortingOrder, keeping creation
-  // order among equals (insertion sort: a handful of canvases, and no allocation).
-  size_t n = 0;
-  for (Canvas* c : canvases_) {
-    if (c->enabled() && c->isRootCanvas()) canvases_[n++] = c;
+  // The live root canvases, ordered by sortingOrder and by creation among equals
+  // (insertion sort: a handful of canvases, and no allocation).
+  for (Canvas* c : Engine::Current().liveComponents().items<Canvas>()) {
+    if (!c->destroyed() && c->isActiveAndEnabled() && c->isRootCanvas()) canvases_.push_back(c);
   }
-  canvases_.resize(n);
+  const size_t n = canvases_.size();
+  const auto below = [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder() != b->sortingOrder() ? a->sortingOrder() < b->sortingOrder()
+                                                   : a->creationOrder() < b->creationOrder();
+  };
   for (size_t i = 1; i < n; ++i) {
     Canvas* c = canvases_[i];
     size_t j = i;
-    while (j > 0 && canvases_[j - 1]->sortingOrder() > c->sortingOrder()) {
+    while (j > 0 && below(c, canvases_[j - 1])) {
       canvases_[j] = canvases_[j - 1];
       --j;
     }
@@ -187,7 +197,8 @@ std::optional<Vec2> UiModule::FindElementScreenCenter(const std::string& name) {
 }
 
 std::optional<Vec2> FindElementScreenCenter(const std::string& name) {
-  if (UiModule* ui = UiModule::Current()) return ui->FindElementScreenCenter(name);
+  if (!Engine::HasCurrent()) return std::nullopt;
+  if (UiModule* ui = Engine::Current().GetModule<UiModule>()) return ui->FindElementScreenCenter(name);
   return std::nullopt;
 }
 

@@ -16,9 +16,11 @@
 #include "engine/core/Ref.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/ImGuiBackend.h"
 #include "engine/ui/Inspector.h"
 #include "engine/ui/PointerState.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {
@@ -43,9 +45,6 @@ class UiModule : public EngineModule {
  public:
   explicit UiModule(UiSettings settings = {});
   ~UiModule() override;
-  // The module of the running engine, or null.
-  static UiModule* Current();
-
   // Asked for the pointer at every frame's input step.
   void pointerSource(std::function<PointerState()> source) { pointerSource_ = std::move(source); }
   // Hands the pointer for the next input step over directly (when no source is set).
@@ -74,6 +73,11 @@ class UiModule : public EngineModule {
   std::optional<Vec2> FindElementScreenCenter(const std::string& name);
 
   ImGuiBackend& gui();
+  // The fonts and pictures the canvases draw with, loaded once each.
+  FontLibrary& fonts() { return fonts_; }
+  SpriteImages& images() { return images_; }
+  // The font of labels that name none; empty when there is none.
+  const std::string& defaultFont();
 
   // The developer's inspector, drawn in the GUI pass after every OnGui; absent
   // unless the app adds one. `toggle` is asked at every input step whether to
@@ -87,6 +91,7 @@ class UiModule : public EngineModule {
     ScreenRect rect;
   };
   void EnsureStarted();
+  void ResolveDefaultFont();
   void CollectCanvases();
   void BuildHits();
   Graphic* TopmostHit(Vec2 p) const;
@@ -96,6 +101,9 @@ class UiModule : public EngineModule {
 
   UiSettings settings_;
   bool started_ = false;
+  bool defaultFontResolved_ = false;
+  FontLibrary fonts_;
+  SpriteImages images_;
   std::unique_ptr<ImGuiBackend> gui_;
   std::unique_ptr<Inspector> inspector_;
   std::function<bool()> inspectorToggle_;

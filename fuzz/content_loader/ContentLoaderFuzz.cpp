@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::ContentLibrary& library = *owned;
   engine.factory(std::move(owned));
   try {
-    library.LoadLayers();
+    library.LoadLayers(engine.layers());
     engine.BuildAndDiscard([&](engine::Scene& s) { library.BuildScene(engine, "Fuzz", s); });
   } catch (const engine::ContentError&) {
   }

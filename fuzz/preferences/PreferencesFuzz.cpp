@@ -15,8 +15,10 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/PreferencesModule.h"
 #include "game/core/User.h"
 
 namespace {
@@ -182,10 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(!report.movedAsideTo.has_value(), "a well-formed file was moved aside");
   Check(report.problem.empty(), "a well-formed file was not used");
   ReadEverything(prefs);
-  engine::Preferences::Current(&prefs);
+  engine::Engine engine;
+  engine.AddModule(std::make_unique<engine::PreferencesModule>(prefs));
   User::Forget();
   const std::shared_ptr<User> user = User::LoadUser();
   Check(std::isfinite(user->playTime), "the profile's play time is not finite");
-  engine::Preferences::Current(nullptr);
   return 0;
 }

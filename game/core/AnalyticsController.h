@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "sdk/social/SocialSdk.h"
 
 class AnalyticsController : public engine::Component {

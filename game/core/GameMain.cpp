@@ -22,7 +22,7 @@ engine::Routine GameMain::Loader() {
   user_ = User::currentUser();
   user_->currentSessionFirstRun = true;
 
-  engine::Engine& engine = engine::Engine::Current();
+  engine::EngineView& engine = engine::EngineView::Current();
   if (engine.activeScene().name() == sceneLevel) {
     LevelLoaded(engine.activeScene(), engine::LoadSceneMode::Single);
     co_return;
@@ -37,13 +37,13 @@ engine::Routine GameMain::Loader() {
 
 void GameMain::SubscribeSceneLoaded(Handler handler, engine::SubscriptionId& id) {
   UnsubscribeSceneLoaded(id);
-  id = engine::Engine::Current().sceneLoaded.Subscribe(
+  id = engine::EngineView::Current().sceneLoaded.Subscribe(
       *this,
       [this, handler](const engine::Scene& scene, engine::LoadSceneMode mode) { (this->*handler)(scene, mode); });
 }
 
 void GameMain::UnsubscribeSceneLoaded(engine::SubscriptionId& id) {
-  if (id != 0) engine::Engine::Current().sceneLoaded.Unsubscribe(id);
+  if (id != 0) engine::EngineView::Current().sceneLoaded.Unsubscribe(id);
   id = 0;
 }
 
@@ -55,7 +55,7 @@ void GameMain::GoToLevel(int level) {
   currentLevel_ = level;
   transitioning_ = true;
   engine::Log::Info(std::to_string(level));
-  engine::Engine& engine = engine::Engine::Current();
+  engine::EngineView& engine = engine::EngineView::Current();
   lastScene_ = engine.activeScene().name();
   engine.LoadScene(sceneLevel, engine::LoadSceneMode::Single);
   SubscribeSceneLoaded(&GameMain::LevelLoaded, levelLoadedId_);
@@ -63,7 +63,7 @@ void GameMain::GoToLevel(int level) {
 
 void GameMain::LevelLoaded(const engine::Scene&, engine::LoadSceneMode) {
   currentGameState_ = GameState::Game;
-  engine::Engine::Current().LoadScene(sceneLevelUI, engine::LoadSceneMode::Additive);
+  engine::EngineView::Current().LoadScene(sceneLevelUI, engine::LoadSceneMode::Additive);
   SubscribeSceneLoaded(&GameMain::LevelUILoaded, levelUILoadedId_);
   UnsubscribeSceneLoaded(levelLoadedId_);
 }
@@ -77,7 +77,7 @@ void GameMain::GoToFirstTimeMenu() {
   UnsubscribeSceneLoaded(levelLoadedId_);
   UnsubscribeSceneLoaded(levelUILoadedId_);
   transitioning_ = true;
-  engine::Engine& engine = engine::Engine::Current();
+  engine::EngineView& engine = engine::EngineView::Current();
   lastScene_ = engine.activeScene().name();
   engine.LoadScene(sceneMainMenu, engine::LoadSceneMode::Single);
   SubscribeSceneLoaded(&GameMain::MainScreenLoaded, mainScreenLoadedId_);
@@ -90,7 +90,7 @@ void GameMain::MainScreenLoaded(const engine::Scene&, engine::LoadSceneMode) {
 }
 
 void GameMain::GoToTutorial() {
-  engine::Engine& engine = engine::Engine::Current();
+  engine::EngineView& engine = engine::EngineView::Current();
   lastScene_ = engine.activeScene().name();
   engine.LoadScene(sceneTutorialUI, engine::LoadSceneMode::Single);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/content/PropertyTable.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "game/core/User.h"
 
 class GameMain : public engine::Component {

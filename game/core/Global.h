@@ -2,7 +2,7 @@
 // The application root: one scene object that survives every scene load and
 // carries the scene flow (`GameMain`) and the analytics sender among its children.
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 
 class GameMain;
 class AnalyticsController;

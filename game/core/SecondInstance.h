@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
 
@@ -18,7 +18,7 @@ std::string TwoInstancesMessage() {
 template <class T>
 bool ReportIfSecondInstance(const T& self) {
   std::vector<T*> all;
-  engine::Engine::Current().FindObjectsOfType(all);
+  engine::EngineView::Current().FindObjectsOfType(all);
   for (const T* other : all) {
     if (other != &self) {
       engine::Log::Error(TwoInstancesMessage<T>());

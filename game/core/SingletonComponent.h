@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TypeName.h"

@@ -1,7 +1,7 @@
 #include "game/player/PlayerMovementController.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
@@ -97,7 +97,7 @@ void PlayerMovementController::ActionHook(const Vec3& position, const Vec3& norm
   if (!HookTarget_) {
     // The marker hangs on whatever was hooked last and dies with it (a Titan that
     // was carried off, say). Hooking must not depend on that: put up a new one.
-    engine::SceneObject& marker = engine::Engine::Current().CreateObject("HookTarget");
+    engine::SceneObject& marker = engine::EngineView::Current().CreateObject("HookTarget");
     HookTarget_ = &marker.node();
   }
   engine::Node& hookTarget = *HookTarget_;

@@ -1,6 +1,6 @@
 #include "game/presentation/EasyVirtualParent.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
@@ -27,7 +27,7 @@ void EasyVirtualParent::SetParent(engine::Node* parent) {
   if (engine::Node* old = clone_.get()) engine::Destroy(old->sceneObject());
   clone_.reset();
   if (!parent) return;
-  engine::SceneObject& proxy = sceneObject().engine().CreateObject(sceneObject().name() + kCloneSuffix);
+  engine::SceneObject& proxy = engine::EngineView::Current().CreateObject(sceneObject().name() + kCloneSuffix);
   proxy.node().SetPositionAndRotation(node().position(), node().rotation());
   proxy.node().SetParent(parent, true);
   clone_ = &proxy.node();

@@ -3,7 +3,7 @@
 // out over the duration. The camera rig shakes the camera with it on damage.
 
 #include "engine/content/PropertyTable.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 
 class Shaker : public engine::Component {
  public:

@@ -1,6 +1,6 @@
 #include "game/timers/TaskHost.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 
 namespace Zenko::Timers {
 
@@ -8,7 +8,7 @@ TaskHost& TaskHost::Instance() {
   if (!instance_) {
     // Deliberately not kept across loads: the routines started during a level must
     // end with that level.
-    engine::SceneObject& object = engine::Engine::Current().CreateObject(kObjectName);
+    engine::SceneObject& object = engine::EngineView::Current().CreateObject(kObjectName);
     instance_ = &object.AddComponent<TaskHost>();
   }
   return *instance_;

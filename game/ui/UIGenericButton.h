@@ -7,7 +7,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/content/PropertyTable.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "engine/math/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

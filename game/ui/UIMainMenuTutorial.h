@@ -2,7 +2,7 @@
 // The first-run menu ("MainMenuScene"): its play button leads to the tutorial.
 
 #include "engine/content/PropertyTable.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "game/ui/UIGenericButton.h"
 
 class UIMainMenuTutorial : public engine::Component {

@@ -3,7 +3,7 @@
 // then starts the saved level.
 
 #include "engine/content/PropertyTable.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineView.h"
 #include "engine/ui/Image.h"
 #include "game/timers/RangeValue.h"
 #include "game/ui/UIGenericButton.h"

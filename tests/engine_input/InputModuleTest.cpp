@@ -156,6 +156,17 @@ TEST(RealInput, PressAndReleaseInOneFrameStillGiveTwoFramesAndScriptReplacesThem
   EXPECT_FALSE(Input::GetKey("p"));
 }
 
+TEST(RealInput, OnlyTheRunningEnginesModuleIsRead) {
+  InputWorld w;
+  InputModule stray;  // made after the engine's, and never added to it
+  stray.Push(Key(InputEventKind::KeyDown, "q"));
+  stray.Sample(0);
+  w.input.Push(Key(InputEventKind::KeyDown, "p"));
+  w.Step();
+  EXPECT_TRUE(Input::GetKeyDown("p"));
+  EXPECT_FALSE(Input::GetKeyDown("q"));
+}
+
 TEST(RealInput, AxesFollowArrowsAndWasd) {
   struct Case {
     std::vector<const char*> held;

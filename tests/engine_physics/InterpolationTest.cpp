@@ -21,7 +21,7 @@ class Walker : public engine::Component {
 
 class InterpolationTest : public PhysicsTest {
  protected:
-  engine::MotionInterpolation& motion() { return engine::MotionInterpolation::Of(engine()); }
+  engine::MotionInterpolation& motion() { return motion_; }
   Vec3 Drawn(const engine::Node& n) {
     Vec3 shift;
     engine::Quat turn;
@@ -29,6 +29,10 @@ class InterpolationTest : public PhysicsTest {
     motion().DrawOffset(n, shift, turn);
     return shift + turn * n.position();
   }
+
+ private:
+  // After the physics world, as the game wires it.
+  engine::MotionInterpolation& motion_ = engine().AddModule(std::make_unique<engine::MotionInterpolation>());
 };
 
 TEST_F(InterpolationTest, BodiesAndTheCharacterAreDrawnAtTheFrameTimeAndReadAsSimulated) {

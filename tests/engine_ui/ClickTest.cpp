@@ -108,6 +108,20 @@ TEST_F(ClickTest, HigherSortingOrderCanvasIsOnTop) {
   EXPECT_EQ(back, 0);
 }
 
+TEST_F(ClickTest, CanvasesOfOneSortingOrderStackInCreationOrderEvenAfterReEnabling) {
+  int back = 0, front = 0;
+  engine::Canvas& later = ui.MakeCanvas("Later");
+  MakeButton("Front", later.node(), front);
+  MakeButton("Back", canvas.node(), back);
+  canvas.enabled(false);
+  canvas.enabled(true);
+  canvas.sceneObject().SetActive(false);
+  canvas.sceneObject().SetActive(true);
+  ui.Tap(kCentre);
+  EXPECT_EQ(front, 1);
+  EXPECT_EQ(back, 0);
+}
+
 TEST_F(ClickTest, ButtonsThatCannotBeClickedIgnoreTaps) {
   struct Case {
     const char* what;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -173,6 +174,25 @@ TEST_F(GraphicsTest, TextAtlasHoldsTheGlyphs) {
     for (int x = x0; x < x1; ++x) covered += atlas.rgba[(static_cast<size_t>(y) * atlas.width + x) * 4 + 3] > 128;
   }
   EXPECT_GT(covered, 10);
+}
+
+// This content has no fonts folder: labels of a UI given no font have none, whatever
+// another engine's UI used before.
+TEST(GraphicsContent, LabelsTakeTheDefaultFontOfTheirOwnEnginesUi) {
+  const auto drawLabel = [](UiTestWorld& ui) -> const DrawList2D& {
+    auto& obj = ui.MakeElement("Coins", ui.MakeCanvas().node(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {400, 100}});
+    obj.AddComponent<Text>().text("120");
+    ui.world.Step();
+    return ui.ui->canvasDrawList();
+  };
+  {
+    UiTestWorld withFont;
+    EXPECT_EQ(drawLabel(withFont).vertices.size(), 3u * 4);
+  }
+  engine::LogCapture log;
+  UiTestWorld withoutFont(1080, 1920, false, "");
+  EXPECT_TRUE(drawLabel(withoutFont).vertices.empty());
+  EXPECT_TRUE(log.Contains("Text 'Coins' has no font and no default font is set"));
 }
 
 TEST(GraphicsContent, SpritesComeFromPngsUnderContent) {

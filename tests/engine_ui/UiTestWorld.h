@@ -3,6 +3,7 @@
 // small builders for UI elements made in code.
 
 #include <string>
+#include <utility>
 
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
@@ -22,12 +23,13 @@ struct Box {
 
 class UiTestWorld {
  public:
-  explicit UiTestWorld(int screenWidth = 1080, int screenHeight = 1920, bool headless = false) {
+  explicit UiTestWorld(int screenWidth = 1080, int screenHeight = 1920, bool headless = false,
+                       std::string defaultFont = BundledFont()) {
     engine::Device::screenSize(screenWidth, screenHeight);
     engine::RegisterUiComponents(world.registry());
     engine::UiSettings settings;
     settings.headless = headless;
-    settings.defaultFont = BundledFont();
+    settings.defaultFont = std::move(defaultFont);
     ui = &world.engine().AddModule(std::make_unique<engine::UiModule>(settings));
   }
   ~UiTestWorld() { engine::Device::screenSize(1080, 1920); }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/PreferencesModule.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
 #include "sdk/analytics/GameAnalyticsSdk.h"
@@ -13,7 +14,7 @@
 class GameCoreFixture {
  public:
   GameCoreFixture() {
-    engine::Preferences::Current(&prefs);
+    prefsModule = &world.engine().AddModule(std::make_unique<engine::PreferencesModule>(prefs));
     User::Forget();
     sdk::GameAnalyticsSdk::Reset();
     sdk::SocialSdk::Reset();
@@ -28,11 +29,11 @@ class GameCoreFixture {
     }
   }
   ~GameCoreFixture() {
-    engine::Preferences::Current(nullptr);
     User::Forget();
   }
 
   engine::Preferences prefs;  // in memory
   engine::LogCapture log;
   testing_support::TestWorld world;
+  engine::PreferencesModule* prefsModule = nullptr;
 };

@@ -36,7 +36,7 @@ class ProfileCrashTest : public ::testing::Test, public GameCoreFixture {
   [[noreturn]] void SaveUntilKilled(int acks) {
     engine::Preferences store;
     store.Open(path().string());
-    engine::Preferences::Current(&store);
+    prefsModule->store(store);
     User::Forget();
     User& u = User::Load();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -70,7 +70,7 @@ TEST_F(UserTest, ASaveThatMeetsALockLogsOneErrorAndTheNextSaveStoresEverything) 
     engine::Preferences store;
     store.lockWait(std::chrono::milliseconds(50));
     store.Open(path);
-    engine::Preferences::Current(&store);
+    prefsModule->store(store);
     world.engine().CreateObject("clock");
     User& u = User::Load();
     u.currency = 700;
@@ -92,7 +92,7 @@ TEST_F(UserTest, ASaveThatMeetsALockLogsOneErrorAndTheNextSaveStoresEverything) 
     world.RunFor(1.0f, kExactFrame);
     User::Save();
     EXPECT_EQ(log.lines().back().text, "USER SAVED: Currency: 700 Playtime: 2 Level: 1");
-    engine::Preferences::Current(&prefs);
+    prefsModule->store(prefs);
   }
   engine::Preferences reopened;
   reopened.Open(path);

@@ -69,6 +69,7 @@ class WindowRender : public ::testing::Test {
     world_ = std::make_unique<testing_support::TestWorld>();
     RegisterRenderComponents(world_->registry());
     render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_));
+    world_->engine().AddModule(std::make_unique<engine::MotionInterpolation>());
     RenderSettings::Reset();
   }
   void TearDown() override {

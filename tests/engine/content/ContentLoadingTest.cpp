@@ -320,4 +320,18 @@ TEST_F(ContentLoadingTest, ValidationBuildsEverythingWithoutRunningIt) {
   world.Template("Broken", R"({"name": "B"})");
 }
 
+TEST(ContentLayers, NamesFromContentBelongToTheEngineThatLoadedThem) {
+  {
+    testing_support::TestWorld world;
+    world.WriteFile("settings/layers.json", R"({"layers": ["Default", "Ground"]})");
+    world.library().LoadLayers(world.engine().layers());
+    EXPECT_EQ(engine::Layers::NameToLayer("Ground"), 1);
+    EXPECT_EQ(engine::Layers::NameToLayer("Solid"), -1);
+    EXPECT_EQ(engine::LayerMask::GetMask({"Ground", "Solid"}).value, 1u << 1);
+  }
+  testing_support::TestWorld next;
+  EXPECT_EQ(engine::Layers::NameToLayer("Ground"), -1);
+  EXPECT_EQ(engine::Layers::NameToLayer("Solid"), 3);
+}
+
 }  // namespace

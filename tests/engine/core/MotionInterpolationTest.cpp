@@ -55,24 +55,22 @@ class MotionInterpolationTest : public ::testing::Test {
     return Drawn(n);
   }
   Vec3 Drawn(const engine::Node& n) {
-    auto* motion = engine.GetModule<engine::MotionInterpolation>();
     Vec3 shift;
     Quat turn;
-    if (!motion) return n.position();
-    motion->Prepare(engine.clock());
-    motion->DrawOffset(n, shift, turn);
+    motion.Prepare(engine.clock());
+    motion.DrawOffset(n, shift, turn);
     return shift + turn * n.position();
   }
   Quat DrawnRotation(const engine::Node& n) {
     Vec3 shift;
     Quat turn;
-    auto& motion = engine::MotionInterpolation::Of(engine);
     motion.Prepare(engine.clock());
     motion.DrawOffset(n, shift, turn);
     return turn * n.rotation();
   }
 
   engine::Engine engine;
+  engine::MotionInterpolation& motion = engine.AddModule(std::make_unique<engine::MotionInterpolation>());
 };
 
 TEST_F(MotionInterpolationTest, DrawnPoseMovesEveryFrameWhileTheSimulatedPoseKeepsTheStepsPace) {
@@ -128,7 +126,6 @@ TEST_F(MotionInterpolationTest, MovesMadeOutsideTheStepsShowAtOnce) {
 
 TEST_F(MotionInterpolationTest, TrackingIsCountedAndEndsWhenTheComponentIsDisabled) {
   auto& o = Make("Slider");
-  auto& motion = engine::MotionInterpolation::Of(engine);
   EXPECT_TRUE(motion.tracked(o.node()));
   {
     engine::InterpolatedNode second;
@@ -137,6 +134,14 @@ TEST_F(MotionInterpolationTest, TrackingIsCountedAndEndsWhenTheComponentIsDisabl
   EXPECT_TRUE(motion.tracked(o.node()));
   o.GetComponent<Slider>()->enabled(false);
   EXPECT_FALSE(motion.tracked(o.node()));
+}
+
+// The app wires the module; an engine without it gets none made behind its back.
+TEST(MotionInterpolationWiring, AnEngineWithoutTheModuleTracksNothingAndGetsNone) {
+  engine::Engine engine;
+  engine.CreateObject("Slider").AddComponent<Slider>(true);
+  engine.Frame(kFrame);
+  EXPECT_EQ(engine.GetModule<engine::MotionInterpolation>(), nullptr);
 }
 
 }  // namespace

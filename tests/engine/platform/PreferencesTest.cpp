@@ -15,8 +15,10 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/PreferencesModule.h"
 
 namespace {
 
@@ -391,6 +393,18 @@ TEST_F(PreferencesTest, OpeningToReadCreatesAndMovesNothing) {
   const fs::path saved = SavedProfile();
   EXPECT_TRUE(p.OpenToRead(saved.string()).problem.empty());
   EXPECT_EQ(p.GetInt("user_level"), 7);
+}
+
+// No store is made up behind the app's back: saves into one would be lost unseen.
+TEST(PreferencesOfTheEngine, AreTheStoreTheAppWiredAndNoneOtherwise) {
+  engine::Engine engine;
+  EXPECT_THROW(engine::Preferences::Current(), std::logic_error);
+  engine::Preferences store;
+  engine::PreferencesModule& module = engine.AddModule(std::make_unique<engine::PreferencesModule>(store));
+  EXPECT_EQ(&engine::Preferences::Current(), &store);
+  engine::Preferences other;
+  module.store(other);
+  EXPECT_EQ(&engine::Preferences::Current(), &other);
 }
 
 }  // namespace
