@@ -45,8 +45,8 @@ void CharacterController::radius(float value) {
 Vec3 CharacterController::worldCenter() const { return node().position() + center_; }
 
 CollisionFlags CharacterController::Move(const Vec3& delta) {
-  PhysicsWorld& w = PhysicsWorld::Of(sceneObject().engine());
-  w.Flush();
+  // The world it registered with when enabled; a controller that is off has none.
+  if (world_) world_->Flush();
   detail::ColliderState* cs = state_;
   if (!cs || destroyed()) {
     // A controller that is off stays where it is, as its collisions are off too.
@@ -54,6 +54,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     collisionFlags_ = CollisionFlags::None;
     return collisionFlags_;
   }
+  PhysicsWorld& w = *world_;
   PhysicsWorld::Impl& m = w.impl();
   const auto& shape = static_cast<const btConvexShape&>(*cs->shape);
   const LayerMask mask = w.CollisionMaskOf(sceneObject().layer());

@@ -29,9 +29,6 @@ using detail::JointState;
 
 namespace {
 
-PhysicsWorld* currentWorld = nullptr;
-Engine* currentWorldEngine = nullptr;
-
 // Contacts closer than this count as touching (Bullet keeps points a little apart too).
 constexpr float kTouchDistance = 0.01f;
 constexpr float kMinMass = 1e-4f;
@@ -428,7 +425,7 @@ void PhysicsWorld::Impl::ApplyBodyProperties(BodyState& bs) {
   }
   rb.setCollisionFlags(flags);
   // Drag per second as content gives it, turned into Bullet's damping at the fixed step.
-  const float dt = Engine::HasCurrent() ? Engine::Current().clock().fixedDeltaTime : 0.02f;
+  const float dt = b.sceneObject().engine().clock().fixedDeltaTime;
   auto damping = [dt](float drag) {
     if (drag <= 0 || dt <= 0) return 0.0f;
     return Mathf::Clamp01(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt));
@@ -968,23 +965,14 @@ void PhysicsWorld::Impl::DeliverContacts() {
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
 
-PhysicsWorld::~PhysicsWorld() {
-  if (currentWorld == this) {
-    currentWorld = nullptr;
-    currentWorldEngine = nullptr;
-  }
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-  if (currentWorld && currentWorldEngine == &engine) return *currentWorld;
-  PhysicsWorld* w = engine.GetModule<PhysicsWorld>();
-  if (!w) {
-    w = &engine.AddModule(std::make_unique<PhysicsWorld>());
-    if (auto* content = dynamic_cast<ContentLibrary*>(engine.factory())) w->LoadSettings(*content);
-  }
-  currentWorld = w;
-  currentWorldEngine = &engine;
-  return *w;
+PhysicsWorld* PhysicsWorld::Of(Engine& engine) { return engine.GetModule<PhysicsWorld>(); }
+
+PhysicsWorld& PhysicsWorld::AddTo(Engine& engine) {
+  PhysicsWorld& w = engine.AddModule(std::make_unique<PhysicsWorld>());
+  if (auto* content = dynamic_cast<ContentLibrary*>(engine.factory())) w.LoadSettings(*content);
+  return w;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {

@@ -36,8 +36,11 @@ class PhysicsWorld : public EngineModule {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The world of `engine`; adds one (reading the content's settings) when it has none.
-  static PhysicsWorld& Of(Engine& engine);
+  // The world of `engine`, or null when the engine was wired without physics.
+  static PhysicsWorld* Of(Engine& engine);
+  // Adds a world to `engine`, with the settings of the content it loads from when its
+  // factory is a content library.
+  static PhysicsWorld& AddTo(Engine& engine);
 
   void PhysicsStep(float dt) override;
 

@@ -72,7 +72,7 @@ void RigidBody::Properties(PropertyDeclaration<RigidBody>& s) {
 }
 
 void RigidBody::OnEnable() {
-  PhysicsWorld::Of(sceneObject().engine()).Register(*this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(sceneObject().engine())) w->Register(*this);
   drawnBetweenSteps_.Set(&node(), interpolate_);
 }
 
