@@ -23,6 +23,9 @@ class ContentLibrary;
 class Engine;
 class Joint;
 class RigidBody;
+namespace detail {
+class ShapeQueries;
+}
 
 class PhysicsWorld : public EngineModule {
  public:
@@ -89,11 +92,15 @@ class PhysicsWorld : public EngineModule {
   // Places what was registered since; queries and moves call it, so what was enabled
   // this frame is seen at once.
   void Flush();
-
-  struct Impl;
-  Impl& impl() { return *impl_; }
+  // A body's mass, drag, constraints or kinematic switch changed: Bullet learns them.
+  void BodyPropertiesChanged(RigidBody& body);
+  // The shape queries, for the character controller's sweeps.
+  detail::ShapeQueries& queries();
 
  private:
+  struct Impl;
+  bool HitsTriggers(QueryTriggerInteraction q) const;
+
   std::unique_ptr<Impl> impl_;
   bool queriesHitTriggers_ = true;
 };

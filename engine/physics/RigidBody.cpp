@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
 
@@ -87,7 +86,7 @@ void RigidBody::interpolate(bool value) {
 }
 
 void RigidBody::ApplyProperties() {
-  if (world_ && state_) world_->impl().ApplyBodyProperties(*state_);
+  if (world_) world_->BodyPropertiesChanged(*this);
 }
 
 void RigidBody::mass(float value) {
