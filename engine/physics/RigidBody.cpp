@@ -9,11 +9,6 @@
 namespace engine {
 
 namespace {
-std::uint32_t NextBodyId() {
-  static std::uint32_t next = 0;
-  return ++next;
-}
-
 const std::pair<const char*, RigidbodyConstraints> kConstraintNames[] = {
     {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
     {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
@@ -27,7 +22,7 @@ const std::pair<const char*, RigidbodyConstraints> kConstraintNames[] = {
 };
 }  // namespace
 
-RigidBody::RigidBody() : id_(NextBodyId()) {}
+RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
   if (world_) world_->Unregister(*this);
