@@ -15,7 +15,7 @@ void SetUpAndTearDown(benchmark::State& state, bool withBody) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     engine::Engine e;
-    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(e);
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::AddTo(e);
     auto& o = e.CreateObject("Crowd");
     if (withBody) o.AddComponent<engine::RigidBody>().useGravity(false);
     for (int i = 0; i < count; ++i) {

@@ -79,7 +79,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   btAlignedAllocSetCustom(CountedAlloc, CountedFree);
   {
     engine::Engine e;
-    engine::PhysicsWorld::Of(e);
+    engine::PhysicsWorld::AddTo(e);
     StaticBox(e, Vec3(0, -0.5f, 0), Vec3(200, 1, 200), "Solid");
     // The pen of the tumbling bodies, away from the walking controller.
     StaticBox(e, Vec3(30, 1, -10), Vec3(20, 2, 0.5f), "Solid");

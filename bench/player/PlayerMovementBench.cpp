@@ -64,7 +64,7 @@ struct Level {
     engine::RegisterAnimationComponents(world.registry());
     RegisterPlayerComponents(world.registry());
     world.WriteFile("assets/animators/Player.json", kController);
-    engine::PhysicsWorld::Of(world.engine());
+    engine::PhysicsWorld::AddTo(world.engine());
     world.Scene("Level", kLevel);
     world.engine().Boot("Level");
     mover = world.engine().FindFirstObjectOfType<PlayerMovementController>();

@@ -8,8 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/ControllerColliderHit.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/ShapeQueries.h"
 
 namespace engine {
 
@@ -45,8 +45,8 @@ void CharacterController::radius(float value) {
 Vec3 CharacterController::worldCenter() const { return node().position() + center_; }
 
 CollisionFlags CharacterController::Move(const Vec3& delta) {
-  PhysicsWorld& w = PhysicsWorld::Of(sceneObject().engine());
-  w.Flush();
+  // The world it registered with when enabled; a controller that is off has none.
+  if (world_) world_->Flush();
   detail::ColliderState* cs = state_;
   if (!cs || destroyed()) {
     // A controller that is off stays where it is, as its collisions are off too.
@@ -54,7 +54,8 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     collisionFlags_ = CollisionFlags::None;
     return collisionFlags_;
   }
-  PhysicsWorld::Impl& m = w.impl();
+  PhysicsWorld& w = *world_;
+  const detail::ShapeQueries& queries = w.queries();
   const auto& shape = static_cast<const btConvexShape&>(*cs->shape);
   const LayerMask mask = w.CollisionMaskOf(sceneObject().layer());
   const Node* self = &node();
@@ -67,7 +68,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
   const bool wasGrounded = isGrounded();
 
   if (enableOverlapRecovery_) {
-    struct Deepest : PhysicsWorld::Impl::OverlapVisitor {
+    struct Deepest : detail::OverlapVisitor {
       float depth = 0;
       btVector3 normal{0, 1, 0};
       bool Visit(detail::ColliderState&, const btVector3& n, float d) override {
@@ -80,7 +81,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     };
     for (int i = 0; i < kMaxRecoveryIterations; ++i) {
       Deepest deepest;
-      m.Overlap(shape, pose(c), mask, false, self, deepest, true);
+      queries.Overlap(shape, pose(c), mask, false, self, deepest, true);
       if (deepest.depth >= -kRecoveryExtra) break;
       // The normal points from the obstacle towards the capsule.
       c += FromBt(deepest.normal) * (-deepest.depth + kRecoveryExtra);
@@ -100,8 +101,8 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
       const float dist = motion.magnitude();
       if (dist < 1e-6f) return;
       const Vec3 dir = motion / dist;
-      PhysicsWorld::Impl::SweepHit h;
-      if (!m.Sweep(shape, pose(c), pose(c + dir * (dist + skin)), mask, false, self, true, h)) {
+      detail::SweepHit h;
+      if (!queries.Sweep(shape, pose(c), pose(c + dir * (dist + skin)), mask, false, self, true, h)) {
         c += motion;
         return;
       }
@@ -193,8 +194,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
 
   node().position(c - center_);
   // The controller's own collision object follows at once, for queries in this step.
-  cs->object->setWorldTransform(pose(c));
-  m.world.updateSingleAabb(cs->object.get());
+  queries.MoveObject(*cs->object, pose(c));
   cs->lastPosition = node().position();
   cs->lastRotation = node().rotation();
 

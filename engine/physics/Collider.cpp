@@ -25,7 +25,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-  PhysicsWorld::Of(sceneObject().engine()).Register(*this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(sceneObject().engine())) w->Register(*this);
   drawnBetweenSteps_.Set(&node(), interpolate_ && MovesItself());
 }
 

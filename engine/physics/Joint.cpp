@@ -12,7 +12,9 @@ Joint::~Joint() {
   if (world_) world_->Unregister(*this);
 }
 
-void Joint::OnEnable() { PhysicsWorld::Of(sceneObject().engine()).Register(*this); }
+void Joint::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Of(sceneObject().engine())) w->Register(*this);
+}
 
 void Joint::OnDisable() {
   if (world_) world_->Unregister(*this);

@@ -25,8 +25,9 @@ class Physics {
   static constexpr LayerMask kDefaultRaycastLayers = LayerMask(~(1u << 2));
   static constexpr LayerMask kAllLayers = LayerMask::All();
 
-  // The running engine's physics world (added to the engine when it has none).
-  static PhysicsWorld& world();
+  // The running engine's physics world, or null when there is none; without one the
+  // queries find nothing and the settings read as zero.
+  static PhysicsWorld* world();
 
   static Vec3 gravity();
   static void gravity(const Vec3& value);

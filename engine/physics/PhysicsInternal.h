@@ -111,6 +111,8 @@ struct JointState {
 
 // The collider a Bullet object (and child index, for compounds) stands for.
 ColliderState* LeafOf(const btCollisionObject* object, int childIndex);
+// The pose Bullet should hold for a standalone collider.
+btTransform StandaloneTransform(const ColliderState& cs);
 
 }  // namespace detail
 }  // namespace engine

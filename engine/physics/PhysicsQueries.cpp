@@ -5,13 +5,17 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/ShapeQueries.h"
 
 namespace engine {
 
 using detail::ColliderState;
+using detail::LeafPasses;
+using detail::OverlapVisitor;
+using detail::SweepHit;
 
 namespace {
 
@@ -63,7 +67,6 @@ struct CapsuleCastQuery {
 };
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
-  const PhysicsWorld::Impl& impl;
   LayerMask mask;
   bool triggers;
   btVector3 from, to;
@@ -72,14 +75,14 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   bool nearestOnly;
   int count = 0;
 
-  RayCollector(const PhysicsWorld::Impl& i, LayerMask m, bool t, const btVector3& f, const btVector3& e, float len,
-               std::span<RaycastHit> o, bool nearest)
-      : impl(i), mask(m), triggers(t), from(f), to(e), length(len), out(o), nearestOnly(nearest) {}
+  RayCollector(LayerMask m, bool t, const btVector3& f, const btVector3& e, float len, std::span<RaycastHit> o,
+               bool nearest)
+      : mask(m), triggers(t), from(f), to(e), length(len), out(o), nearestOnly(nearest) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == detail::kStandaloneObject) {
-      return impl.LeafPasses(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers, nullptr);
+      return LeafPasses(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers, nullptr);
     }
     return o->getUserIndex() == detail::kBodyObject;
   }
@@ -87,7 +90,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderState* leaf = detail::LeafOf(r.m_collisionObject, child);
-    if (!impl.LeafPasses(leaf, mask, triggers, nullptr)) return m_closestHitFraction;
+    if (!LeafPasses(leaf, mask, triggers, nullptr)) return m_closestHitFraction;
     const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                            : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     const float f = r.m_hitFraction;
@@ -118,7 +121,6 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 };
 
 struct SweepCollector : btCollisionWorld::ConvexResultCallback {
-  const PhysicsWorld::Impl& impl;
   LayerMask mask;
   bool triggers;
   const Node* exclude;
@@ -129,15 +131,15 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   std::span<RaycastHit>* all = nullptr;
   const CapsuleCastQuery* cast = nullptr;
   int count = 0;
-  PhysicsWorld::Impl::SweepHit best;
+  SweepHit best;
 
-  SweepCollector(const PhysicsWorld::Impl& i, LayerMask m, bool t, const Node* ex, const btVector3& dir, bool keep)
-      : impl(i), mask(m), triggers(t), exclude(ex), direction(dir), keepStartHits(keep) {}
+  SweepCollector(LayerMask m, bool t, const Node* ex, const btVector3& dir, bool keep)
+      : mask(m), triggers(t), exclude(ex), direction(dir), keepStartHits(keep) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o->getUserIndex() == detail::kStandaloneObject) {
-      return impl.LeafPasses(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers, exclude);
+      return LeafPasses(static_cast<const ColliderState*>(o->getUserPointer()), mask, triggers, exclude);
     }
     return o->getUserIndex() == detail::kBodyObject;
   }
@@ -145,7 +147,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderState* leaf = detail::LeafOf(r.m_hitCollisionObject, child);
-    if (!impl.LeafPasses(leaf, mask, triggers, exclude)) return m_closestHitFraction;
+    if (!LeafPasses(leaf, mask, triggers, exclude)) return m_closestHitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.length2() < 1e-12f) return m_closestHitFraction;
@@ -248,25 +250,24 @@ struct TriangleOverlap : btTriangleCallback {
 };
 
 struct AabbVisitor : btBroadphaseAabbCallback {
-  const PhysicsWorld::Impl& impl;
   const btConvexShape& query;
   btTransform pose;
   btVector3 aabbMin, aabbMax;
   LayerMask mask;
   bool triggers;
   const Node* exclude;
-  PhysicsWorld::Impl::OverlapVisitor& visitor;
+  OverlapVisitor& visitor;
   bool needDepth;
   bool stop = false;
 
-  AabbVisitor(const PhysicsWorld::Impl& i, const btConvexShape& q, const btTransform& p, LayerMask m, bool t,
-              const Node* ex, PhysicsWorld::Impl::OverlapVisitor& v, bool depth)
-      : impl(i), query(q), pose(p), mask(m), triggers(t), exclude(ex), visitor(v), needDepth(depth) {
+  AabbVisitor(const btConvexShape& q, const btTransform& p, LayerMask m, bool t, const Node* ex, OverlapVisitor& v,
+              bool depth)
+      : query(q), pose(p), mask(m), triggers(t), exclude(ex), visitor(v), needDepth(depth) {
     query.getAabb(pose, aabbMin, aabbMax);
   }
 
   void TestLeaf(ColliderState& leaf, const btCollisionShape& shape, const btTransform& t) {
-    if (stop || !impl.LeafPasses(&leaf, mask, triggers, exclude)) return;
+    if (stop || !LeafPasses(&leaf, mask, triggers, exclude)) return;
     btVector3 lo, hi;
     shape.getAabb(t, lo, hi);
     if (!TestAabbAgainstAabb2(aabbMin, aabbMax, lo, hi)) return;
@@ -303,25 +304,39 @@ struct AabbVisitor : btBroadphaseAabbCallback {
 
 }  // namespace
 
-bool PhysicsWorld::Impl::Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                               LayerMask mask, bool hitTriggers, const Node* excludeSubtree, bool keepStartHits,
-                               SweepHit& out) {
+bool detail::LeafPasses(const ColliderState* cs, LayerMask mask, bool hitTriggers, const Node* excludeSubtree) {
+  if (!cs) return false;
+  const Collider* c = cs->collider;
+  if (c->destroyed()) return false;
+  if (!mask.Contains(c->sceneObject().layer())) return false;
+  if (cs->isTrigger && !hitTriggers) return false;
+  if (excludeSubtree && c->node().IsChildOf(*excludeSubtree)) return false;
+  return true;
+}
+
+bool detail::ShapeQueries::Sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                                 LayerMask mask, bool hitTriggers, const Node* excludeSubtree, bool keepStartHits,
+                                 SweepHit& out) const {
   const btVector3 d = to.getOrigin() - from.getOrigin();
   if (d.length2() < 1e-12f) return false;
-  SweepCollector collector(*this, mask, hitTriggers, excludeSubtree, d.normalized(), keepStartHits);
-  world.convexSweepTest(&shape, from, to, collector);
+  SweepCollector collector(mask, hitTriggers, excludeSubtree, d.normalized(), keepStartHits);
+  world_.convexSweepTest(&shape, from, to, collector);
   if (!collector.best.leaf) return false;
   out = collector.best;
   return true;
 }
 
-void PhysicsWorld::Impl::Overlap(const btConvexShape& shape, const btTransform& t, LayerMask mask, bool hitTriggers,
-                                 const Node* excludeSubtree, OverlapVisitor& visitor, bool needDepth) {
-  AabbVisitor v(*this, shape, t, mask, hitTriggers, excludeSubtree, visitor, needDepth);
-  world.getBroadphase()->aabbTest(v.aabbMin, v.aabbMax, v);
+void detail::ShapeQueries::Overlap(const btConvexShape& shape, const btTransform& t, LayerMask mask, bool hitTriggers,
+                                   const Node* excludeSubtree, OverlapVisitor& visitor, bool needDepth) const {
+  AabbVisitor v(shape, t, mask, hitTriggers, excludeSubtree, visitor, needDepth);
+  world_.getBroadphase()->aabbTest(v.aabbMin, v.aabbMax, v);
 }
 
 // ---------------------------------------------------------------- public queries
+
+bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction q) const {
+  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+}
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            LayerMask mask, QueryTriggerInteraction triggers) {
@@ -333,9 +348,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const float length = QueryLength(maxDistance);
   if (dir == Vec3{} || length <= 0) return false;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  RayCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), from, to, length, std::span<RaycastHit>(&out, 1),
-                         true);
-  impl_->world.rayTest(from, to, collector);
+  RayCollector collector(mask, HitsTriggers(triggers), from, to, length, std::span<RaycastHit>(&out, 1), true);
+  queries().RayTest(from, to, collector);
   return collector.count > 0;
 }
 
@@ -346,8 +360,8 @@ int PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, std::spa
   const float length = QueryLength(maxDistance);
   if (dir == Vec3{} || length <= 0 || results.empty()) return 0;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  RayCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), from, to, length, results, false);
-  impl_->world.rayTest(from, to, collector);
+  RayCollector collector(mask, HitsTriggers(triggers), from, to, length, results, false);
+  queries().RayTest(from, to, collector);
   return collector.count;
 }
 
@@ -359,9 +373,9 @@ bool PhysicsWorld::CapsuleCast(const Vec3& point1, const Vec3& point2, float rad
   const float length = QueryLength(maxDistance);
   if (dir == Vec3{} || length <= 0) return false;
   const CapsuleCastQuery cast(point1, point2, radius, dir, length);
-  Impl::SweepHit h;
-  if (!impl_->Sweep(cast.capsule.shape, cast.capsule.pose, cast.to, mask, impl_->HitsTriggers(triggers), nullptr, false,
-                    h)) {
+  SweepHit h;
+  if (!queries().Sweep(cast.capsule.shape, cast.capsule.pose, cast.to, mask, HitsTriggers(triggers), nullptr, false,
+                       h)) {
     return false;
   }
   if (hit) Fill(*hit, *h.leaf, h.point, h.normal, cast.Distance(h.fraction));
@@ -376,10 +390,10 @@ int PhysicsWorld::CapsuleCastAll(const Vec3& point1, const Vec3& point2, float r
   const float length = QueryLength(maxDistance);
   if (dir == Vec3{} || length <= 0 || results.empty()) return 0;
   const CapsuleCastQuery cast(point1, point2, radius, dir, length);
-  SweepCollector collector(*impl_, mask, impl_->HitsTriggers(triggers), nullptr, ToBt(dir), false);
+  SweepCollector collector(mask, HitsTriggers(triggers), nullptr, ToBt(dir), false);
   collector.all = &results;
   collector.cast = &cast;
-  impl_->world.convexSweepTest(&cast.capsule.shape, cast.capsule.pose, cast.to, collector);
+  queries().SweepTest(cast.capsule.shape, cast.capsule.pose, cast.to, collector);
   return collector.count;
 }
 
@@ -387,7 +401,7 @@ int PhysicsWorld::OverlapCapsule(const Vec3& point0, const Vec3& point1, float r
                                  LayerMask mask, QueryTriggerInteraction triggers) {
   Flush();
   if (results.empty()) return 0;
-  struct Collect : Impl::OverlapVisitor {
+  struct Collect : OverlapVisitor {
     std::span<Ref<Collider>> out;
     int count = 0;
     bool Visit(ColliderState& leaf, const btVector3&, float) override {
@@ -400,7 +414,7 @@ int PhysicsWorld::OverlapCapsule(const Vec3& point0, const Vec3& point1, float r
   } collect;
   collect.out = results;
   CapsuleQuery capsule(point0, point1, radius);
-  impl_->Overlap(capsule.shape, capsule.pose, mask, impl_->HitsTriggers(triggers), nullptr, collect, false);
+  queries().Overlap(capsule.shape, capsule.pose, mask, HitsTriggers(triggers), nullptr, collect, false);
   return collect.count;
 }
 

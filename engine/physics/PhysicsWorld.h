@@ -23,6 +23,9 @@ class ContentLibrary;
 class Engine;
 class Joint;
 class RigidBody;
+namespace detail {
+class ShapeQueries;
+}
 
 class PhysicsWorld : public EngineModule {
  public:
@@ -36,8 +39,11 @@ class PhysicsWorld : public EngineModule {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The world of `engine`; adds one (reading the content's settings) when it has none.
-  static PhysicsWorld& Of(Engine& engine);
+  // The world of `engine`, or null when the engine was wired without physics.
+  static PhysicsWorld* Of(Engine& engine);
+  // Adds a world to `engine`, with the settings of the content it loads from when its
+  // factory is a content library.
+  static PhysicsWorld& AddTo(Engine& engine);
 
   void PhysicsStep(float dt) override;
 
@@ -86,11 +92,15 @@ class PhysicsWorld : public EngineModule {
   // Places what was registered since; queries and moves call it, so what was enabled
   // this frame is seen at once.
   void Flush();
-
-  struct Impl;
-  Impl& impl() { return *impl_; }
+  // A body's mass, drag, constraints or kinematic switch changed: Bullet learns them.
+  void BodyPropertiesChanged(RigidBody& body);
+  // The shape queries, for the character controller's sweeps.
+  detail::ShapeQueries& queries();
 
  private:
+  struct Impl;
+  bool HitsTriggers(QueryTriggerInteraction q) const;
+
   std::unique_ptr<Impl> impl_;
   bool queriesHitTriggers_ = true;
 };

@@ -5,16 +5,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/PhysicsWorldImpl.h"
 
 namespace engine {
 
 namespace {
-std::uint32_t NextBodyId() {
-  static std::uint32_t next = 0;
-  return ++next;
-}
-
 const std::pair<const char*, RigidbodyConstraints> kConstraintNames[] = {
     {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
     {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
@@ -28,7 +22,7 @@ const std::pair<const char*, RigidbodyConstraints> kConstraintNames[] = {
 };
 }  // namespace
 
-RigidBody::RigidBody() : id_(NextBodyId()) {}
+RigidBody::RigidBody() = default;
 
 RigidBody::~RigidBody() {
   if (world_) world_->Unregister(*this);
@@ -72,7 +66,7 @@ void RigidBody::Properties(PropertyDeclaration<RigidBody>& s) {
 }
 
 void RigidBody::OnEnable() {
-  PhysicsWorld::Of(sceneObject().engine()).Register(*this);
+  if (PhysicsWorld* w = PhysicsWorld::Of(sceneObject().engine())) w->Register(*this);
   drawnBetweenSteps_.Set(&node(), interpolate_);
 }
 
@@ -87,7 +81,7 @@ void RigidBody::interpolate(bool value) {
 }
 
 void RigidBody::ApplyProperties() {
-  if (world_ && state_) world_->impl().ApplyBodyProperties(*state_);
+  if (world_) world_->BodyPropertiesChanged(*this);
 }
 
 void RigidBody::mass(float value) {

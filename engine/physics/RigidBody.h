@@ -132,7 +132,6 @@ class RigidBody : public Component {
   // Values set before the body entered the world, applied when it does.
   Vec3 pendingVelocity_, pendingAngularVelocity_, pendingForce_, pendingTorque_;
   bool hasPendingVelocity_ = false, hasPendingAngularVelocity_ = false;
-  std::uint32_t id_;
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ class PhysicsTest : public ::testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
 
-  PhysicsTest() : physics(engine::PhysicsWorld::Of(world.engine())) {
+  PhysicsTest() : physics(engine::PhysicsWorld::AddTo(world.engine())) {
     engine::RegisterPhysicsComponents(world.registry());
   }
 

@@ -199,6 +199,30 @@ TEST_F(PhysicsTest, DisabledColliderAndInactiveObjectAreNotInTheWorld) {
   EXPECT_TRUE(engine::Physics::Raycast(Vec3(5, 5, 5), Vec3::down(), 10.0f));
 }
 
+// The app wires physics in; an engine without it gets none behind its back, and its
+// physics components and queries simply find no world.
+TEST(PhysicsWiring, AnEngineWiredWithoutPhysicsGetsNoWorld) {
+  testing_support::TestWorld bare;
+  engine::RegisterPhysicsComponents(bare.registry());
+  auto& ground = bare.engine().CreateObject("Ground");
+  ground.AddComponent<engine::BoxCollider>().size(Vec3(40, 1, 40));
+  auto& ball = bare.engine().CreateObject("Ball");
+  ball.node().position(Vec3(0, 3, 0));
+  ball.AddComponent<engine::SphereCollider>();
+  ball.AddComponent<engine::RigidBody>();
+  auto& walker = bare.engine().CreateObject("Walker");
+  walker.node().position(Vec3(5, 1, 0));
+  auto& controller = walker.AddComponent<engine::CharacterController>();
+  bare.Step(10, 0.02f);
+
+  EXPECT_EQ(engine::PhysicsWorld::Of(bare.engine()), nullptr);
+  EXPECT_FALSE(ground.GetComponent<engine::BoxCollider>()->inWorld());
+  EXPECT_EQ(ball.node().position().y, 3.0f);
+  EXPECT_FALSE(engine::Physics::Raycast(Vec3(0, 5, 0), Vec3::down(), 10.0f));
+  EXPECT_EQ(controller.Move(Vec3(1, 0, 0)), engine::CollisionFlags::None);
+  EXPECT_EQ(walker.node().position(), Vec3(5, 1, 0));
+}
+
 TEST_F(PhysicsTest, ARestingBodyFallsWhenItsSupportGoes) {
   // Bodies fall asleep on their support; whatever takes the support away wakes them.
   enum class Action { Disable, Destroy, IgnoreLayers, MoveAway };

@@ -78,7 +78,7 @@ class PlayerMovementTest : public ::testing::Test {
     engine::RegisterAnimationComponents(world.registry());
     RegisterPlayerComponents(world.registry());
     world.WriteFile("assets/animators/Player.json", kController);
-    engine::PhysicsWorld::Of(world.engine());
+    engine::PhysicsWorld::AddTo(world.engine());
   }
 
   // The player at `start` (capsule 2 high, radius 0.5, centred on the node) among

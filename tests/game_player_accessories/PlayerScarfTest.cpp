@@ -24,7 +24,7 @@ constexpr float kMass = 2.0f;
 class PlayerScarfTest : public ::testing::Test {
  protected:
   PlayerScarfTest() {
-    engine::PhysicsWorld::Of(world.engine());
+    engine::PhysicsWorld::AddTo(world.engine());
     engine::RegisterPhysicsComponents(world.registry());
     RegisterPlayerAccessoryComponents(world.registry());
     // Ten weightless-by-gravity links far enough apart never to touch, and the node they follow.

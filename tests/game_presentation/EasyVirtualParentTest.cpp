@@ -28,7 +28,7 @@ class EasyVirtualParentTest : public ::testing::Test {
   EasyVirtualParentTest() {
     engine::RegisterPhysicsComponents(world.registry());
     RegisterPresentationComponents(world.registry());
-    engine::PhysicsWorld::Of(world.engine());
+    engine::PhysicsWorld::AddTo(world.engine());
   }
 
   // "Cam" at the origin following "Anchor" at (10, 0, 0); `fields` go on its EasyVirtualParent,

@@ -28,7 +28,7 @@ class ObjectShadowTest : public ::testing::Test {
   ObjectShadowTest() {
     engine::RegisterPhysicsComponents(world.registry());
     RegisterPresentationComponents(world.registry());
-    engine::PhysicsWorld::Of(world.engine());
+    engine::PhysicsWorld::AddTo(world.engine());
   }
 
   // Ground with its top at y = 0 over x, z in [-10, 10]; a ball resting on it whose

@@ -20,7 +20,7 @@ using engine::Vec3;
 class OcclussionEventTest : public ::testing::Test {
  protected:
   OcclussionEventTest() {
-    engine::PhysicsWorld::Of(world.engine());
+    engine::PhysicsWorld::AddTo(world.engine());
     engine::SceneObject& cam = world.engine().CreateObject("MainCamera");
     cam.node().position({0, 1, -10});
     cam.AddComponent<engine::Camera>().isMain(true);

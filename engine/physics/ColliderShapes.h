@@ -1,0 +1,12 @@
+#pragma once
+// The Bullet shape of a collider, sized by its node's scale.
+
+#include "engine/physics/PhysicsInternal.h"
+
+namespace engine::detail {
+
+// Builds `cs.shape` (and a mesh's triangle data) for `c`; logs why and returns false
+// when the collider cannot have one, which keeps it out of the world.
+bool BuildShape(Collider& c, ColliderState& cs);
+
+}  // namespace engine::detail
