@@ -20,14 +20,14 @@ std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
 
 }  // namespace
 
-GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content) {
+GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content) {
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());
   physics_->LoadSettings(content);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
-  render_ = window ? &engine.AddModule(std::make_unique<engine::RenderModule>(*window))
+  render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface))
                    : &engine.AddModule(std::make_unique<engine::RenderModule>());
   engine::UiSettings settings;
-  settings.headless = window == nullptr;
+  settings.headless = surface == nullptr;
   settings.contentRoot = content.root().string();
   ui_ = &engine.AddModule(std::make_unique<engine::UiModule>(settings));
 

@@ -10,14 +10,14 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Surface.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/Window.h"
 #include "engine/ui/UiModule.h"
 
 class GameModules {
  public:
-  // `window` null: headless.
-  GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content);
+  // `surface` null: headless.
+  GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content);
 
   engine::PhysicsWorld& physics() { return *physics_; }
   engine::InputModule& input() { return *input_; }

@@ -24,6 +24,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/sdl/EventPump.h"
+#include "engine/platform/sdl/Window.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
 
@@ -146,6 +148,8 @@ int RunGame(const Options& options) {
   try {
     content.LoadLayers();
     GameModules modules(engine, window.get(), content);
+    std::unique_ptr<engine::EventPump> events;
+    if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine);
     modules.ui().inspector()->open(options.inspector);
     content.ValidateAll(engine);
     if (!content.HasScene(options.scene)) {
@@ -187,7 +191,7 @@ int RunGame(const Options& options) {
       const bool done = quit || (options.frames && frame >= *options.frames) ||
                         (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
       if (done && !modules.render().capturesPending()) break;
-      if (window && !window->PollEvents(&modules.input())) break;
+      if (events && !events->Poll()) break;
       if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
         modules.render().RequestCapture(options.screenshotPath, 1);
         screenshotTaken = true;

@@ -5,7 +5,7 @@
 // no GPU work at all, and captures write nothing.
 //
 // Windowed use, once per frame:
-//   window.PollEvents(&input); engine.Frame(dt); renderModule.Present();
+//   events.Poll(); engine.Frame(dt); renderModule.Present();
 // where the UI module calls Draw2D(list) from its own Render (after this module's).
 
 #include <cstdint>
@@ -18,15 +18,15 @@
 
 namespace engine {
 
-class Window;
 class GlRenderer;
+class Surface;
 
 class RenderModule : public EngineModule {
  public:
   // Headless.
   RenderModule();
-  // Draws into `window`, whose GL context must be current; the window outlives this module.
-  explicit RenderModule(Window& window);
+  // Draws into `surface`, whose GL context must be current; the surface outlives this module.
+  explicit RenderModule(Surface& surface);
   ~RenderModule() override;
 
   bool headless() const { return gl_ == nullptr; }
@@ -57,7 +57,7 @@ class RenderModule : public EngineModule {
  private:
   void WriteCapture();
 
-  Window* window_ = nullptr;
+  Surface* surface_ = nullptr;
   std::unique_ptr<GlRenderer> gl_;
   FrameStats stats_;
   struct PendingCapture {

@@ -17,7 +17,8 @@
 #include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Window.h"
+#include "engine/platform/sdl/EventPump.h"
+#include "engine/platform/sdl/Window.h"
 #include "tests/render/VirtualDisplay.h"
 #include "tests/support/TestWorld.h"
 
@@ -69,9 +70,11 @@ class WindowRender : public ::testing::Test {
     world_ = std::make_unique<testing_support::TestWorld>();
     RegisterRenderComponents(world_->registry());
     render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_));
+    events_ = std::make_unique<EventPump>(*window_, nullptr, &world_->engine());
     RenderSettings::Reset();
   }
   void TearDown() override {
+    events_.reset();
     world_.reset();
     window_.reset();
     RenderSettings::Reset();
@@ -79,13 +82,14 @@ class WindowRender : public ::testing::Test {
   std::string Temp(const std::string& name) const { return (world_->root() / name).string(); }
   // One frame, presented; `draw2d` runs between the 3D view and presenting, as the UI's pass does.
   void Frame(const DrawList2D* draw2d = nullptr) {
-    window_->PollEvents(nullptr);
+    events_->Poll();
     world_->Step(1);
     if (draw2d) render_->Draw2D(*draw2d);
     render_->Present();
   }
 
   std::unique_ptr<Window> window_;
+  std::unique_ptr<EventPump> events_;
   std::unique_ptr<testing_support::TestWorld> world_;
   RenderModule* render_ = nullptr;
 };
