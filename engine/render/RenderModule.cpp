@@ -46,7 +46,8 @@ void RenderModule::Render() {
     motion = engine.GetModule<MotionInterpolation>();
     if (motion) motion->Prepare(engine.clock());
   }
-  gl_->DrawScene(motion);
+  builder_.Build(list_, gl_->aspect(), motion);
+  gl_->Draw(list_);
   stats_ = {gl_->drawCalls, gl_->triangles};
 }
 

@@ -15,6 +15,8 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderListBuilder.h"
 
 namespace engine {
 
@@ -58,6 +60,8 @@ class RenderModule : public EngineModule {
   void WriteCapture();
 
   Surface* surface_ = nullptr;
+  RenderListBuilder builder_;
+  RenderList list_;  // this frame's, rebuilt in place
   std::unique_ptr<GlRenderer> gl_;
   FrameStats stats_;
   struct PendingCapture {

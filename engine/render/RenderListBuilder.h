@@ -1,0 +1,40 @@
+#pragma once
+// Collects a frame's RenderList from the scene: the enabled cameras by depth, and
+// for each what its culling mask lets through, with nodes that move in the physics
+// steps placed where they are drawn at this frame's time.
+
+#include <vector>
+
+#include "engine/math/Mat4.h"
+#include "engine/render/RenderList.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class Mesh;
+class MotionInterpolation;
+class Node;
+class Renderer;
+
+class RenderListBuilder {
+ public:
+  RenderListBuilder();
+
+  // `aspect` is the target's width over its height; `motion` null draws nodes as simulated.
+  void Build(RenderList& out, float aspect, const MotionInterpolation* motion);
+
+ private:
+  void AddView(RenderList& out, Camera& camera, float aspect);
+  void AddMesh(RenderList& out, const RenderView& view, const Renderer& r, const Mesh& mesh, const Mat4& model);
+  void AddEffects(RenderList& out, RenderView& view, Camera& camera, const Vec3& right, const Vec3& up);
+  // Where a node (or a world point moving with it) is drawn this frame.
+  Mat4 DrawnMatrix(const Node& n) const;
+  Vec3 DrawnPoint(const Node& n, const Vec3& world) const;
+
+  const MotionInterpolation* motion_ = nullptr;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshDraw> transparent_;  // one view's, sorted before they join the list
+};
+
+}  // namespace engine
