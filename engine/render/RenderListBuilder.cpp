@@ -56,17 +56,18 @@ Vec3 RenderListBuilder::DrawnPoint(const Node& n, const Vec3& world) const {
   return shift + turn * world;
 }
 
-void RenderListBuilder::Build(RenderList& out, float aspect, const MotionInterpolation* motion) {
+void RenderListBuilder::Build(RenderList& out, float aspect, const RenderSettings& settings,
+                              const MotionInterpolation* motion) {
   motion_ = motion;
   out.Clear();
   const Light* light = Light::main();
   out.lightDirection = light ? light->node().forward().normalized() : Vec3{0, -1, 0};
   out.lightColor = light ? light->color() * light->intensity() : Color::black();
-  out.ambient = RenderSettings::ambientLight();
-  out.fog = RenderSettings::fog();
-  out.fogColor = RenderSettings::fogColor();
-  out.fogStart = RenderSettings::fogStartDistance();
-  out.fogEnd = RenderSettings::fogEndDistance();
+  out.ambient = settings.ambientLight;
+  out.fog = settings.fog;
+  out.fogColor = settings.fogColor;
+  out.fogStart = settings.fogStartDistance;
+  out.fogEnd = settings.fogEndDistance;
 
   cameras_.clear();
   for (Camera* c : LiveComponents<Camera>::items()) {

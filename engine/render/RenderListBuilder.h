@@ -16,13 +16,14 @@ class Mesh;
 class MotionInterpolation;
 class Node;
 class Renderer;
+struct RenderSettings;
 
 class RenderListBuilder {
  public:
   RenderListBuilder();
 
   // `aspect` is the target's width over its height; `motion` null draws nodes as simulated.
-  void Build(RenderList& out, float aspect, const MotionInterpolation* motion);
+  void Build(RenderList& out, float aspect, const RenderSettings& settings, const MotionInterpolation* motion);
 
  private:
   void AddView(RenderList& out, Camera& camera, float aspect);

@@ -46,7 +46,7 @@ void RenderModule::Render() {
     motion = engine.GetModule<MotionInterpolation>();
     if (motion) motion->Prepare(engine.clock());
   }
-  builder_.Build(list_, gl_->aspect(), motion);
+  builder_.Build(list_, gl_->aspect(), settings_, motion);
   gl_->Draw(list_);
   stats_ = {gl_->drawCalls, gl_->triangles};
 }

@@ -17,6 +17,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderListBuilder.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
@@ -50,6 +51,10 @@ class RenderModule : public EngineModule {
   // Captures asked for whose frame has not been rendered yet.
   bool capturesPending() const { return !pending_.empty(); }
 
+  // The ambient light and fog every view is drawn with.
+  RenderSettings& settings() { return settings_; }
+  const RenderSettings& settings() const { return settings_; }
+
   struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
@@ -60,6 +65,7 @@ class RenderModule : public EngineModule {
   void WriteCapture();
 
   Surface* surface_ = nullptr;
+  RenderSettings settings_;
   RenderListBuilder builder_;
   RenderList list_;  // this frame's, rebuilt in place
   std::unique_ptr<GlRenderer> gl_;

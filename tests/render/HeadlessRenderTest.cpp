@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/TestWorld.h"
@@ -179,6 +180,25 @@ TEST(Cameras, MainCameraAndScreenPointsRoundTrip) {
   const Vec3 c = cam->WorldToScreenPoint(cam->node().position() + Vec3{0, 0, 5});
   EXPECT_GT(cam->WorldToScreenPoint(cam->node().position() + Vec3{1, 1, 5}).x, c.x);
   EXPECT_GT(cam->WorldToScreenPoint(cam->node().position() + Vec3{1, 1, 5}).y, c.y);
+}
+
+TEST(SceneRenderSettings, ASceneSetsTheFogOfItsEnginesRenderModuleAndTheNextRunStartsClear) {
+  {
+    HeadlessWorld foggy;
+    foggy.Scene("S", R"({"objects": [{"name": "Settings", "components": [{"type": "SceneRenderSettings",
+        "fog": true, "fogColor": [1, 0, 1], "fogEndDistance": 40, "ambientLight": [0.1, 0.2, 0.3]}]}]})");
+    foggy.engine().Boot("S");
+    const RenderSettings& s = foggy.engine().GetModule<RenderModule>()->settings();
+    EXPECT_TRUE(s.fog);
+    EXPECT_EQ(s.fogColor, Color(1, 0, 1));
+    EXPECT_EQ(s.fogEndDistance, 40.0f);
+    EXPECT_EQ(s.fogStartDistance, 0.0f);
+    EXPECT_EQ(s.ambientLight, Color(0.1f, 0.2f, 0.3f));
+  }
+  HeadlessWorld clear;
+  clear.Scene("S", R"({"objects": []})");
+  clear.engine().Boot("S");
+  EXPECT_FALSE(clear.engine().GetModule<RenderModule>()->settings().fog);
 }
 
 TEST(HeadlessCapture, WritesNothingAndSaysSo) {

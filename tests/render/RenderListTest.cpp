@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -15,6 +16,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderListBuilder.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 namespace {
@@ -56,9 +58,17 @@ TEST(RenderList, ViewsComeByDepthWithWhatTheirMaskLetsThroughAndGlassFarToNear) 
   Cube(e, "Far glass", {0, 0, 40}, glass);
   Cube(e, "Middle glass", {0, 0, 10}, glass);
 
+  SceneObject& sun = e.CreateObject("Sun");
+  sun.node().rotation(Quat::Euler(90, 0, 0));
+  sun.AddComponent<Light>().intensity(0.5f);
+  RenderSettings settings;
+  settings.fog = true;
+  settings.fogColor = Color(1, 0, 1);
+  settings.fogEndDistance = 40;
+
   RenderList list;
   RenderListBuilder builder;
-  builder.Build(list, 1.5f, nullptr);
+  builder.Build(list, 1.5f, settings, nullptr);
 
   ASSERT_EQ(list.views.size(), 2u);
   EXPECT_EQ(list.views[0].background, Color(1, 0, 0));
@@ -78,9 +88,15 @@ TEST(RenderList, ViewsComeByDepthWithWhatTheirMaskLetsThroughAndGlassFarToNear) 
   EXPECT_EQ(places(top.firstOpaque, top.opaqueCount), (std::vector<float>{5}));
   EXPECT_EQ(top.transparentCount, 3u);
   for (const MeshDraw& d : list.draws) EXPECT_NE(d.material, nullptr) << "no material draws the default one";
+  // One light and one fog for every view.
+  EXPECT_TRUE(list.fog);
+  EXPECT_EQ(list.fogColor, Color(1, 0, 1));
+  EXPECT_EQ(list.fogEnd, 40.0f);
+  EXPECT_NEAR(list.lightDirection.y, -1.0f, 1e-5f) << "the sun shines down its forward axis";
+  EXPECT_EQ(list.lightColor, Color(0.5f, 0.5f, 0.5f, 0.5f));
 
   // Built again, the list holds this frame alone.
-  builder.Build(list, 1.5f, nullptr);
+  builder.Build(list, 1.5f, settings, nullptr);
   EXPECT_EQ(list.views.size(), 2u);
   EXPECT_EQ(list.draws.size(), 9u);
 }
@@ -102,7 +118,7 @@ TEST(RenderList, LinesBecomeStripsAndParticlesQuadsInTheirTexture) {
   sparks.Emit(1);
 
   RenderList list;
-  RenderListBuilder().Build(list, 1.0f, nullptr);
+  RenderListBuilder().Build(list, 1.0f, {}, nullptr);
 
   ASSERT_EQ(list.views.size(), 1u);
   ASSERT_EQ(list.views[0].effectCount, 3u) << "a line of one point draws nothing";

@@ -15,7 +15,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
@@ -71,13 +70,11 @@ class WindowRender : public ::testing::Test {
     RegisterRenderComponents(world_->registry());
     render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_));
     events_ = std::make_unique<EventPump>(*window_, nullptr, &world_->engine());
-    RenderSettings::Reset();
   }
   void TearDown() override {
     events_.reset();
     world_.reset();
     window_.reset();
-    RenderSettings::Reset();
   }
   std::string Temp(const std::string& name) const { return (world_->root() / name).string(); }
   // One frame, presented; `draw2d` runs between the 3D view and presenting, as the UI's pass does.
