@@ -20,7 +20,10 @@ std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
 
 }  // namespace
 
-GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content) {
+GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content,
+                         int headlessWidth, int headlessHeight) {
+  screen_ = surface ? &engine.AddModule(std::make_unique<engine::Screen>(surface->width(), surface->height()))
+                    : &engine.AddModule(std::make_unique<engine::Screen>(headlessWidth, headlessHeight));
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());
   physics_->LoadSettings(content);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
@@ -28,6 +31,7 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
                    : &engine.AddModule(std::make_unique<engine::RenderModule>());
   engine::UiSettings settings;
   settings.headless = surface == nullptr;
+  settings.screen = screen_;
   settings.contentRoot = content.root().string();
   ui_ = &engine.AddModule(std::make_unique<engine::UiModule>(settings));
 

@@ -1,6 +1,6 @@
 #pragma once
-// The engine modules a run of the game uses (physics, input, 3D rendering, UI) and the
-// wiring between them, for a window or for a headless run.
+// The engine modules a run of the game uses (the screen, physics, input, 3D rendering,
+// UI) and the wiring between them, for a window or for a headless run.
 
 #include <functional>
 #include <memory>
@@ -10,21 +10,25 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/Surface.h"
 #include "engine/render/RenderModule.h"
 #include "engine/ui/UiModule.h"
 
 class GameModules {
  public:
-  // `surface` null: headless.
-  GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content);
+  // `surface` null: headless, on a screen of `headlessWidth` by `headlessHeight` pixels.
+  GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content, int headlessWidth,
+              int headlessHeight);
 
+  engine::Screen& screen() { return *screen_; }
   engine::PhysicsWorld& physics() { return *physics_; }
   engine::InputModule& input() { return *input_; }
   engine::RenderModule& render() { return *render_; }
   engine::UiModule& ui() { return *ui_; }
 
  private:
+  engine::Screen* screen_;
   engine::PhysicsWorld* physics_;
   engine::InputModule* input_;
   engine::RenderModule* render_;

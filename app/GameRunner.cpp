@@ -22,7 +22,6 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
@@ -111,7 +110,6 @@ int RunGame(const Options& options) {
 
   const std::string dataFolder = PrepareDataFolder(options.dataDir);
   engine::Log::OpenFile(LogPath(dataFolder));
-  engine::Device::screenSize(options.width, options.height);
 
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
@@ -147,9 +145,9 @@ int RunGame(const Options& options) {
   int status = 0;
   try {
     content.LoadLayers();
-    GameModules modules(engine, window.get(), content);
+    GameModules modules(engine, window.get(), content, options.width, options.height);
     std::unique_ptr<engine::EventPump> events;
-    if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine);
+    if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine, &modules.screen());
     modules.ui().inspector()->open(options.inspector);
     content.ValidateAll(engine);
     if (!content.HasScene(options.scene)) {

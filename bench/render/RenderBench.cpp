@@ -16,6 +16,7 @@
 #include "engine/core/MotionInterpolation.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
@@ -154,7 +155,7 @@ void WindowedFrame(benchmark::State& state) {
   Engine e;
   auto& input = e.AddModule(std::make_unique<InputModule>());
   auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
-  EventPump events(*window, &input, &e);
+  EventPump events(*window, &input, &e, &e.AddModule(std::make_unique<Screen>()));
   BuildLevel(e);
   for (int i = 0; i < 120; ++i) {
     events.Poll();

@@ -17,8 +17,6 @@ namespace {
 struct DeviceState {
   std::string dataFolder;
   std::string uniqueId;
-  int width = 1080;
-  int height = 1920;
 };
 DeviceState& State() {
   static DeviceState s;
@@ -92,13 +90,6 @@ NetworkReachability Device::internetReachability() {
   }
   freeifaddrs(list);
   return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
-}
-
-int Device::screenWidth() { return State().width; }
-int Device::screenHeight() { return State().height; }
-void Device::screenSize(int width, int height) {
-  State().width = width;
-  State().height = height;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // What the game may ask of the device: where its data lives, who it is, what it
-// runs on, whether it is online and how big its screen is.
+// runs on and whether it is online. The screen's size is the engine's Screen.
 
 #include <string>
 
@@ -20,10 +20,6 @@ class Device {
   static std::string uniqueIdentifier();
   static std::string platformName();
   static NetworkReachability internetReachability();
-
-  static int screenWidth();
-  static int screenHeight();
-  static void screenSize(int width, int height);
 };
 
 }  // namespace engine

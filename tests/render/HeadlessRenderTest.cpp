@@ -7,7 +7,7 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -153,8 +153,8 @@ TEST(Particles, EmissionRateLoopsAndStopLetsParticlesDie) {
 }
 
 TEST(Cameras, MainCameraAndScreenPointsRoundTrip) {
-  Device::screenSize(800, 600);
   HeadlessWorld w;
+  w.engine().AddModule(std::make_unique<Screen>(800, 600));
   w.Scene("S", R"({"objects": [
     {"name": "Side", "components": [{"type": "Camera"}]},
     {"name": "Off", "active": false, "components": [{"type": "Camera", "main": true}]},

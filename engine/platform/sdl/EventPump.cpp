@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/KeyNames.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/sdl/Window.h"
 
 namespace engine {
@@ -127,8 +128,15 @@ int Button(Uint8 sdlButton) {
 
 }  // namespace
 
-EventPump::EventPump(Window& window, InputModule* input, Engine* engine)
-    : window_(window), input_(input), engine_(engine) {}
+EventPump::EventPump(Window& window, InputModule* input, Engine* engine, Screen* screen)
+    : window_(window), input_(input), engine_(engine), screen_(screen) {
+  if (screen_) screen_->size(window_.width(), window_.height());
+}
+
+void EventPump::Resized() {
+  window_.UpdateSize();
+  if (screen_) screen_->size(window_.width(), window_.height());
+}
 
 void EventPump::SetPaused(bool paused) {
   if (paused == paused_) return;
@@ -160,7 +168,7 @@ bool EventPump::Poll() {
         switch (ev.window.event) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
-            window_.UpdateSize();
+            Resized();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:

@@ -1,18 +1,20 @@
 #pragma once
 // Turns SDL's events into input events and the app's lifecycle: focus loss or
-// minimising pauses the app, coming back resumes it, and a resized window reads
-// its size again.
+// minimising pauses the app, coming back resumes it, and the screen's size follows
+// the window's drawable size.
 
 namespace engine {
 
 class Engine;
 class InputModule;
+class Screen;
 class Window;
 
 class EventPump {
  public:
-  // `input` (input events) and `engine` (pause and resume) may be null; all outlive the pump.
-  EventPump(Window& window, InputModule* input, Engine* engine);
+  // `input` (input events), `engine` (pause and resume) and `screen` (the drawable
+  // size, set at once) may be null; all outlive the pump.
+  EventPump(Window& window, InputModule* input, Engine* engine, Screen* screen);
 
   // Handles everything that is pending. False once the player closed the window.
   bool Poll();
@@ -22,10 +24,12 @@ class EventPump {
 
  private:
   void SetPaused(bool paused);
+  void Resized();
 
   Window& window_;
   InputModule* input_;
   Engine* engine_;
+  Screen* screen_;
   bool paused_ = false;
   bool quit_ = false;
 };

@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Device.h"
 
 namespace engine {
 
@@ -89,7 +88,6 @@ void Window::UpdateSize() {
   height_ = dh;
   pointScaleX_ = w > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.0f;
   pointScaleY_ = h > 0 ? static_cast<float>(dh) / static_cast<float>(h) : 1.0f;
-  Device::screenSize(width_, height_);
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
-// The game's window with its OpenGL ES 3.0 context (SDL2), and the device's screen
-// size kept equal to its drawable size. Only windowed runs make one: nothing
-// headless initialises SDL's video. EventPump reads its events.
+// The game's window with its OpenGL ES 3.0 context (SDL2). Only windowed runs make
+// one: nothing headless initialises SDL's video. EventPump reads its events.
 
 #include <stdexcept>
 #include <string>
