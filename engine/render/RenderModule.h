@@ -1,7 +1,8 @@
 #pragma once
-// The renderer: at frame step 9 it draws every enabled camera's view of the scene
-// (meshes, lines, particles, with the directional light, ambient light and fog),
-// then takes the UI's 2D draw lists on top. Made without a window it is headless:
+// The renderer: at frame step 9 it collects the scene into a render list (every
+// enabled camera's view: meshes, lines, particles, with the directional light and
+// its settings' ambient light and fog) and has the GL back end draw it, then takes
+// the UI's 2D draw lists on top. Made without a surface it is headless: no list,
 // no GPU work at all, and captures write nothing.
 //
 // Windowed use, once per frame:

@@ -98,10 +98,12 @@ TEST(Meshes, FileMeshLoadsWithSubmeshesAndBoneWeights) {
     "bones": ["Root", "Tip"],
     "boneWeights": [{"bones": [0], "weights": [1]}, {"bones": [0, 1], "weights": [0.5, 0.5]},
                     {"bones": [1], "weights": [1]}, {"bones": [1], "weights": [1]}]})");
-  w.Scene("S", R"({"objects": [{"name": "Flag", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Flag"}]}]})");
+  w.Scene("S", R"({"objects": [{"name": "Flag", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Flag"}]},
+                                {"name": "Other", "components": [{"type": "MeshRenderer", "mesh": "Flag"}]}]})");
   w.engine().Boot("S");
   const auto& mesh = w.engine().FindObject("Flag")->GetComponent<SkinnedMeshRenderer>()->sharedMesh();
   ASSERT_TRUE(mesh);
+  EXPECT_EQ(w.engine().FindObject("Other")->GetComponent<MeshRenderer>()->mesh(), mesh) << "read once, shared";
   EXPECT_EQ(mesh->submeshes.size(), 2u);
   EXPECT_EQ(mesh->boneNames, (std::vector<std::string>{"Root", "Tip"}));
   EXPECT_FLOAT_EQ(mesh->boneWeights[1].weights[1], 0.5f);
