@@ -27,6 +27,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
+#include "sdk/support/EventFile.h"
 
 #ifndef TITANS_CONTENT_DIR
 #define TITANS_CONTENT_DIR "content"
@@ -108,7 +109,9 @@ int RunGame(const Options& options) {
   }
   TraceLogBridge bridge;
 
-  const std::string dataFolder = PrepareDataFolder(options.dataDir);
+  std::unique_ptr<engine::Device> device = PrepareDataFolder(options.dataDir);
+  const std::string dataFolder = device->dataFolder();
+  sdk::EventFolder(dataFolder);
   engine::Log::OpenFile(LogPath(dataFolder));
 
   std::unique_ptr<engine::Window> window;
@@ -137,6 +140,7 @@ int RunGame(const Options& options) {
   engine::EngineSettings settings;
   if (options.seedGiven) settings.seed = options.seed;
   engine::Engine engine(settings);
+  engine.AddModule(std::move(device));
   const std::string contentDir = options.contentDir.empty() ? TITANS_CONTENT_DIR : options.contentDir;
   auto library = std::make_unique<engine::ContentLibrary>(contentDir, registry);
   engine::ContentLibrary& content = *library;
