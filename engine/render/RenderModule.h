@@ -56,6 +56,10 @@ class RenderModule : public EngineModule {
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
 
+  // A particle effect's own random seed: one after another in the order asked for.
+  static constexpr std::uint32_t kFirstParticleSeed = 2654435761u | 1u;
+  std::uint32_t NextParticleSeed() { return 2654435761u * ++particleSeeds_ | 1u; }
+
   struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
@@ -67,6 +71,7 @@ class RenderModule : public EngineModule {
 
   Surface* surface_ = nullptr;
   RenderSettings settings_;
+  std::uint32_t particleSeeds_ = 0;  // handed out so far
   RenderListBuilder builder_;
   RenderList list_;  // this frame's, rebuilt in place
   std::unique_ptr<GlRenderer> gl_;

@@ -135,6 +135,25 @@ TEST(Particles, BurstsLiveTheirLifetimeThenTheEffectStopsAndRemovesItself) {
   EXPECT_FALSE(ps) << "the last particle died and its stop action destroyed it";
 }
 
+TEST(Particles, EveryRunSeedsItsEffectsAlike) {
+  // Where the first particles start, in a run of its own.
+  auto firstPositions = [] {
+    HeadlessWorld w;
+    w.Scene("S", R"({"objects": [{"name": "Sparks", "components": [{"type": "ParticleSystem",
+      "emissionRate": 60, "startLifetime": 1, "shapeRadius": 2}]}]})");
+    w.engine().Boot("S");
+    w.Step(10);
+    std::vector<Vec3> out;
+    for (const auto& p : w.engine().FindObject("Sparks")->GetComponent<ParticleSystem>()->particles()) {
+      out.push_back(p.position);
+    }
+    return out;
+  };
+  const std::vector<Vec3> first = firstPositions();
+  ASSERT_GT(first.size(), 3u);
+  EXPECT_EQ(firstPositions(), first);
+}
+
 TEST(Particles, EmissionRateLoopsAndStopLetsParticlesDie) {
   HeadlessWorld w;
   w.Scene("S", R"({"objects": [{"name": "Steam", "components": [{"type": "ParticleSystem",
