@@ -34,15 +34,14 @@ std::string MakeDataFolderUsable(const std::string& folder) {
   return "";
 }
 
-std::string PrepareDataFolder(const std::string& dataDir) {
+std::unique_ptr<engine::Device> PrepareDataFolder(const std::string& dataDir) {
   const std::string folder = DataFolderPath(dataDir);
   const std::string problem = MakeDataFolderUsable(folder);
   if (!problem.empty()) {
     engine::Log::Warning("Data folder " + folder + " cannot be used (" + problem +
                          "): this run writes no log file, no analytics records and no saved profile");
   }
-  engine::Device::dataFolder(folder);
-  return engine::Device::dataFolder();
+  return std::make_unique<engine::Device>(folder);
 }
 
 std::string PreferencesPath(const std::string& dataFolder) {

@@ -21,16 +21,19 @@ std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
 
 }  // namespace
 
-GameModules::GameModules(engine::Engine& engine, engine::Window* window, engine::ContentLibrary& content,
-                         engine::Preferences& prefs) {
+GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content,
+                         engine::Preferences& prefs, int headlessWidth, int headlessHeight) {
   engine.AddModule(std::make_unique<engine::PreferencesModule>(prefs));
+  screen_ = surface ? &engine.AddModule(std::make_unique<engine::Screen>(surface->width(), surface->height()))
+                    : &engine.AddModule(std::make_unique<engine::Screen>(headlessWidth, headlessHeight));
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());
   physics_->LoadSettings(content);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
-  render_ = window ? &engine.AddModule(std::make_unique<engine::RenderModule>(*window))
+  render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface))
                    : &engine.AddModule(std::make_unique<engine::RenderModule>());
   engine::UiSettings settings;
-  settings.headless = window == nullptr;
+  settings.headless = surface == nullptr;
+  settings.screen = screen_;
   settings.contentRoot = content.root().string();
   ui_ = &engine.AddModule(std::make_unique<engine::UiModule>(settings));
   // Last, as its steps record the poses that physics and the frame's work have set.

@@ -22,10 +22,12 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/Preferences.h"
+#include "engine/platform/sdl/EventPump.h"
+#include "engine/platform/sdl/Window.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
+#include "sdk/support/EventFile.h"
 
 #ifndef TITANS_CONTENT_DIR
 #define TITANS_CONTENT_DIR "content"
@@ -107,9 +109,10 @@ int RunGame(const Options& options) {
   }
   TraceLogBridge bridge;
 
-  const std::string dataFolder = PrepareDataFolder(options.dataDir);
+  std::unique_ptr<engine::Device> device = PrepareDataFolder(options.dataDir);
+  const std::string dataFolder = device->dataFolder();
+  sdk::EventFolder(dataFolder);
   engine::Log::OpenFile(LogPath(dataFolder));
-  engine::Device::screenSize(options.width, options.height);
 
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
@@ -136,6 +139,7 @@ int RunGame(const Options& options) {
   engine::EngineSettings settings;
   if (options.seedGiven) settings.seed = options.seed;
   engine::Engine engine(settings);
+  engine.AddModule(std::move(device));
   const std::string contentDir = options.contentDir.empty() ? TITANS_CONTENT_DIR : options.contentDir;
   auto library = std::make_unique<engine::ContentLibrary>(contentDir, registry);
   engine::ContentLibrary& content = *library;
@@ -144,7 +148,9 @@ int RunGame(const Options& options) {
   int status = 0;
   try {
     content.LoadLayers(engine.layers());
-    GameModules modules(engine, window.get(), content, prefs);
+    GameModules modules(engine, window.get(), content, prefs, options.width, options.height);
+    std::unique_ptr<engine::EventPump> events;
+    if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine, &modules.screen());
     modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
@@ -191,7 +197,7 @@ int RunGame(const Options& options) {
       const bool done = quit || (options.frames && frame >= *options.frames) ||
                         (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
       if (done && !modules.render().capturesPending()) break;
-      if (window && !window->PollEvents(&modules.input())) break;
+      if (events && !events->Poll()) break;
       if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
         modules.render().RequestCapture(options.screenshotPath, 1);
         screenshotTaken = true;

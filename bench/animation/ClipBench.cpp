@@ -9,7 +9,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/animation/AnimationComponents.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiModule.h"
@@ -63,12 +63,13 @@ struct Clips {
   testing_support::TestWorld world;
 
   explicit Clips(const char* propController) {
-    engine::Device::screenSize(1080, 1920);
+    auto& screen = world.engine().AddModule(std::make_unique<engine::Screen>(1080, 1920));
     engine::RegisterAnimationComponents(world.registry());
     engine::RegisterUiComponents(world.registry());
     engine::RegisterRenderComponents(world.registry());
     engine::UiSettings settings;
     settings.headless = true;
+    settings.screen = &screen;
     settings.defaultFont = std::string(TITANS_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf";
     world.engine().AddModule(std::make_unique<engine::UiModule>(settings));
     world.WriteFile("assets/anim/ButtonPulse.json", kButtonPulse);

@@ -16,6 +16,9 @@
 #include "engine/core/MotionInterpolation.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/sdl/EventPump.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -23,7 +26,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Window.h"
 #include "tests/render/VirtualDisplay.h"
 
 namespace {
@@ -155,9 +157,10 @@ void WindowedFrame(benchmark::State& state) {
   auto& input = e.AddModule(std::make_unique<InputModule>());
   auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
   e.AddModule(std::make_unique<MotionInterpolation>());
+  EventPump events(*window, &input, &e, &e.AddModule(std::make_unique<Screen>()));
   BuildLevel(e);
   for (int i = 0; i < 120; ++i) {
-    window->PollEvents(&input);
+    events.Poll();
     e.Frame(kFrame);
     render.Present();
   }
@@ -169,7 +172,7 @@ void WindowedFrame(benchmark::State& state) {
   std::size_t allocations = 0;
   for (auto _ : state) {
     bench::AllocationScope scope;
-    window->PollEvents(&input);
+    events.Poll();
     e.Frame(kFrame);
     render.Present();
     allocations += scope.count();

@@ -14,7 +14,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -55,9 +55,9 @@ struct Hud {
 
   explicit Hud(bool withGui) {
     ImGui::SetAllocatorFunctions(GuiAlloc, GuiFree);
-    Device::screenSize(1080, 1920);
     engine = std::make_unique<Engine>();
     UiSettings settings;
+    settings.screen = &engine->AddModule(std::make_unique<Screen>(1080, 1920));
     settings.defaultFont = std::string(TITANS_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf";
     ui = &engine->AddModule(std::make_unique<UiModule>(settings));
     Engine& e = *engine;

@@ -40,6 +40,17 @@ class ContentLibrary : public ObjectFactory {
   // Reads the layer names from settings/layers.json when the file exists.
   void LoadLayers(LayerTable& layers);
 
+  // A file read once per library and shared by everything that names it (mesh
+  // files, images), kept beside the assets under `key`; `read` makes it the first time.
+  template <class T, class Read>
+  std::shared_ptr<const T> Shared(const std::string& key, Read read) {
+    auto it = assets_.find(key);
+    if (it != assets_.end()) return std::static_pointer_cast<const T>(it->second);
+    std::shared_ptr<const T> value = read();
+    assets_[key] = value;
+    return value;
+  }
+
   template <class T>
   std::shared_ptr<const T> LoadAsset(const std::string& path, ReadContext& from) {
     auto it = assets_.find(path);

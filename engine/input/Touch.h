@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Screen;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
@@ -17,7 +19,7 @@ struct Touch {
   // The movement as it would be on a screen of the reference size. One factor for
   // both axes (the ratio of the screens' pixel areas, square-rooted), so a diagonal
   // swipe keeps its direction on any aspect ratio.
-  Vec2 ScaledDelta(float referenceWidth, float referenceHeight) const;
+  Vec2 ScaledDelta(float referenceWidth, float referenceHeight, const Screen& screen) const;
 };
 
 }  // namespace engine

@@ -9,22 +9,11 @@
 #include <random>
 #include <sstream>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
-
-namespace {
-struct DeviceState {
-  std::string dataFolder;
-  std::string uniqueId;
-  int width = 1080;
-  int height = 1920;
-};
-DeviceState& State() {
-  static DeviceState s;
-  return s;
-}
-}  // namespace
 
 std::string Device::DefaultDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return (fs::path(xdg) / "titans").string();
@@ -32,28 +21,23 @@ std::string Device::DefaultDataFolder() {
   return (fs::path(home && *home ? home : ".") / ".local" / "share" / "titans").string();
 }
 
-const std::string& Device::dataFolder() {
-  if (State().dataFolder.empty()) dataFolder(DefaultDataFolder());
-  return State().dataFolder;
-}
-
-void Device::dataFolder(const std::string& path) {
+Device::Device(const std::string& dataFolder) {
   std::error_code ec;
-  fs::create_directories(path, ec);
-  State().dataFolder = fs::absolute(path, ec).lexically_normal().string();
-  if (State().dataFolder.size() > 1 && State().dataFolder.back() == '/') State().dataFolder.pop_back();
-  State().uniqueId.clear();
+  fs::create_directories(dataFolder, ec);
+  dataFolder_ = fs::absolute(dataFolder, ec).lexically_normal().string();
+  if (dataFolder_.size() > 1 && dataFolder_.back() == '/') dataFolder_.pop_back();
 }
 
-std::string Device::uniqueIdentifier() {
-  DeviceState& s = State();
-  if (!s.uniqueId.empty()) return s.uniqueId;
-  const fs::path file = fs::path(dataFolder()) / "device_id";
+Device* Device::Of(const Engine& engine) { return engine.GetModule<Device>(); }
+
+const std::string& Device::uniqueIdentifier() {
+  if (!uniqueId_.empty()) return uniqueId_;
+  const fs::path file = fs::path(dataFolder_) / "device_id";
   std::ifstream in(file);
   std::string id;
   if (in >> id && id.size() == 32) {
-    s.uniqueId = id;
-    return id;
+    uniqueId_ = id;
+    return uniqueId_;
   }
   std::random_device rd;
   std::ostringstream hex;
@@ -62,9 +46,9 @@ std::string Device::uniqueIdentifier() {
     std::snprintf(buf, sizeof buf, "%08x", rd());
     hex << buf;
   }
-  s.uniqueId = hex.str();
-  std::ofstream(file) << s.uniqueId << '\n';
-  return s.uniqueId;
+  uniqueId_ = hex.str();
+  std::ofstream(file) << uniqueId_ << '\n';
+  return uniqueId_;
 }
 
 std::string Device::platformName() {
@@ -92,13 +76,6 @@ NetworkReachability Device::internetReachability() {
   }
   freeifaddrs(list);
   return up ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
-}
-
-int Device::screenWidth() { return State().width; }
-int Device::screenHeight() { return State().height; }
-void Device::screenSize(int width, int height) {
-  State().width = width;
-  State().height = height;
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -17,8 +17,8 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-int Camera::pixelWidth() { return Device::screenWidth(); }
-int Camera::pixelHeight() { return Device::screenHeight(); }
+int Camera::pixelWidth() const { return Screen::Of(sceneObject().engine()).width(); }
+int Camera::pixelHeight() const { return Screen::Of(sceneObject().engine()).height(); }
 
 float Camera::aspect() const {
   const int h = pixelHeight();

@@ -39,9 +39,9 @@ class Camera : public Component {
   LayerMask cullingMask() const { return cullingMask_; }
   void cullingMask(LayerMask mask) { cullingMask_ = mask; }
 
-  // The screen in pixels (the window's drawable size; the device's screen headless).
-  static int pixelWidth();
-  static int pixelHeight();
+  // The screen in pixels: its engine's Screen (the window's drawable size when windowed).
+  int pixelWidth() const;
+  int pixelHeight() const;
   float aspect() const;
   Mat4 worldToCameraMatrix() const;
   Mat4 projectionMatrix() const;

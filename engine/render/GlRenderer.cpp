@@ -6,20 +6,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/core/LiveComponents.h"
 #include "engine/core/Log.h"
-#include "engine/core/MotionInterpolation.h"
-#include "engine/core/Node.h"
-#include "engine/core/SceneObject.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 
@@ -28,6 +17,7 @@ namespace {
 // GPU copies unused for this many frames are freed (meshes and textures that went away).
 constexpr long long kEvictAfterFrames = 120;
 constexpr int kColoredFloats = 9;  // position 3, colour 4, uv 2
+static_assert(sizeof(EffectVertex) == kColoredFloats * sizeof(float), "effect vertices are packed floats");
 
 const char* kLitVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
@@ -170,20 +160,6 @@ GLuint Link(const char* vs, const char* fs) {
   return p;
 }
 
-Mat4 WorldMatrix(const Node& n) {
-  const Mat4 local = Mat4::TRS(n.localPosition(), n.localRotation(), n.localScale());
-  return n.parent() ? WorldMatrix(*n.parent()) * local : local;
-}
-
-bool Drawable(const Component& c, const Camera& cam) {
-  return !c.destroyed() && c.isActiveAndEnabled() && cam.cullingMask().Contains(c.sceneObject().layer());
-}
-
-const Material& DefaultMaterial() {
-  static const Material m;
-  return m;
-}
-
 }  // namespace
 
 int GlRenderer::Program::U(const char* name) {
@@ -237,9 +213,6 @@ GlRenderer::GlRenderer() {
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxView);
   maxTargetSize_ = std::min(maxRb, std::min(maxView[0], maxView[1]));
-  cameras_.reserve(8);
-  transparent_.reserve(64);
-  coloredVertices_.reserve(4096);
 }
 
 GlRenderer::~GlRenderer() {
@@ -397,69 +370,40 @@ bool GlRenderer::BeginFrame(int screenWidth, int screenHeight, int supersize) {
   return capturing_;
 }
 
-Mat4 GlRenderer::DrawnMatrix(const Node& n) const {
-  Vec3 shift;
-  Quat turn;
-  if (!motion_ || !motion_->DrawOffset(n, shift, turn)) return WorldMatrix(n);
-  return Mat4::TRS(shift, turn, Vec3::one()) * WorldMatrix(n);
+float GlRenderer::aspect() const {
+  return static_cast<float>(targetWidth_) / static_cast<float>(std::max(1, targetHeight_));
 }
 
-Vec3 GlRenderer::DrawnPoint(const Node& n, const Vec3& world) const {
-  Vec3 shift;
-  Quat turn;
-  if (!motion_ || !motion_->DrawOffset(n, shift, turn)) return world;
-  return shift + turn * world;
-}
-
-void GlRenderer::DrawScene(const LiveComponents* live, const MotionInterpolation* motion) {
-  live_ = live;
-  motion_ = motion;
-  cameras_.clear();
-  if (live_) {
-    for (Camera* c : live_->items<Camera>()) {
-      if (!c->destroyed() && c->isActiveAndEnabled()) cameras_.push_back(c);
-    }
-  }
-  // Lowest depth first, ties in the order they came; an insertion sort, as
-  // std::stable_sort would allocate a buffer every frame for a handful of cameras.
-  for (size_t i = 1; i < cameras_.size(); ++i) {
-    for (size_t j = i; j > 0 && cameras_[j - 1]->depth() > cameras_[j]->depth(); --j) {
-      std::swap(cameras_[j - 1], cameras_[j]);
-    }
-  }
+void GlRenderer::Draw(const RenderList& list) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  if (cameras_.empty()) {
+  if (list.views.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
-  for (Camera* c : cameras_) DrawCamera(*c);
+  for (const RenderView& view : list.views) DrawView(list, view);
 }
 
-void GlRenderer::SetFrameUniforms(const Mat4& viewProj, const Vec3& eye) {
+void GlRenderer::SetFrameUniforms(const RenderList& list, const RenderView& view) {
   glUseProgram(lit_.id);
-  glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
-  glUniform3f(lit_.U("uEye"), eye.x, eye.y, eye.z);
-  const Light* light = Light::main();
-  const Vec3 dir = light ? light->node().forward().normalized() : Vec3{0, -1, 0};
-  const Color lc = light ? light->color() * light->intensity() : Color::black();
-  glUniform3f(lit_.U("uLightDirection"), dir.x, dir.y, dir.z);
-  glUniform3f(lit_.U("uLightColor"), lc.r, lc.g, lc.b);
-  const Color& amb = RenderSettings::ambientLight();
-  glUniform3f(lit_.U("uAmbient"), amb.r, amb.g, amb.b);
-  glUniform3f(lit_.U("uFog"), RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
-              RenderSettings::fog() ? 1.0f : 0.0f);
-  const Color& fc = RenderSettings::fogColor();
-  glUniform3f(lit_.U("uFogColor"), fc.r, fc.g, fc.b);
+  glUniformMatrix4fv(lit_.U("uViewProj"), 1, GL_FALSE, view.viewProj.m);
+  glUniform3f(lit_.U("uEye"), view.eye.x, view.eye.y, view.eye.z);
+  glUniform3f(lit_.U("uLightDirection"), list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
+  glUniform3f(lit_.U("uLightColor"), list.lightColor.r, list.lightColor.g, list.lightColor.b);
+  glUniform3f(lit_.U("uAmbient"), list.ambient.r, list.ambient.g, list.ambient.b);
+  glUniform3f(lit_.U("uFog"), list.fogStart, list.fogEnd, list.fog ? 1.0f : 0.0f);
+  glUniform3f(lit_.U("uFogColor"), list.fogColor.r, list.fogColor.g, list.fogColor.b);
   glUniform1i(lit_.U("uTexture"), 0);
 }
 
-void GlRenderer::DrawSubmesh(const Mesh& mesh, int submesh, const Material& m, const Mat4& model) {
-  GpuMesh& g = Upload(mesh);
-  if (submesh >= static_cast<int>(g.ranges.size())) return;
-  const auto [first, count] = g.ranges[static_cast<size_t>(submesh)];
+void GlRenderer::DrawSubmesh(const MeshDraw& draw) {
+  GpuMesh& g = Upload(*draw.mesh);
+  if (draw.submesh >= static_cast<int>(g.ranges.size())) return;
+  const auto [first, count] = g.ranges[static_cast<size_t>(draw.submesh)];
+  const Mat4& model = draw.model;
+  const Material& m = *draw.material;
   if (count == 0) return;
   glUniformMatrix4fv(lit_.U("uModel"), 1, GL_FALSE, model.m);
   float normal[9];
@@ -482,36 +426,9 @@ void GlRenderer::DrawSubmesh(const Mesh& mesh, int submesh, const Material& m, c
   triangles += count / 3;
 }
 
-void GlRenderer::DrawRenderer(Renderer& r, const Mesh& mesh, const Mat4& model, const Mat4& /*viewProj*/,
-                              const Vec3& eye, bool /*transparentPass*/, Camera& /*camera*/) {
-  const int subs = static_cast<int>(mesh.submeshes.size());
-  for (int s = 0; s < subs; ++s) {
-    // More submeshes than materials: the last material covers the rest.
-    const int slot = std::min(s, r.materialCount() - 1);
-    Material* m = slot >= 0 ? r.GetSharedMaterial(slot).get() : nullptr;
-    const Material& mat = m ? *m : DefaultMaterial();
-    if (mat.transparent()) {
-      const Vec3 at{model.m[12], model.m[13], model.m[14]};
-      transparent_.push_back({&r, &mesh, s, m, model, (at - eye).sqrMagnitude()});
-      continue;
-    }
-    DrawSubmesh(mesh, s, mat, model);
-  }
-}
-
-void GlRenderer::DrawCamera(Camera& camera) {
-  glClearColor(camera.backgroundColor().r, camera.backgroundColor().g, camera.backgroundColor().b,
-               camera.backgroundColor().a);
+void GlRenderer::DrawView(const RenderList& list, const RenderView& view) {
+  glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  const float aspect = static_cast<float>(targetWidth_) / static_cast<float>(std::max(1, targetHeight_));
-  const Vec3 eye = DrawnPoint(camera.node(), camera.node().position());
-  Vec3 shift;
-  Quat turn;
-  if (motion_) motion_->DrawOffset(camera.node(), shift, turn);
-  const Quat look = turn * camera.node().rotation();
-  const Mat4 viewProj = Mat4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(), camera.farClipPlane()) *
-                        Mat4::View(eye, look);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -521,105 +438,44 @@ void GlRenderer::DrawCamera(Camera& camera) {
   glCullFace(GL_BACK);
   // Front faces wind clockwise on screen: Cross(b - a, c - a) points out of the surface.
   glFrontFace(GL_CW);
-  SetFrameUniforms(viewProj, eye);
+  SetFrameUniforms(list, view);
 
-  transparent_.clear();
-  for (MeshRenderer* r : live_->items<MeshRenderer>()) {
-    if (!Drawable(*r, camera) || !r->mesh()) continue;
-    DrawRenderer(*r, *r->mesh(), DrawnMatrix(r->node()), viewProj, eye, false, camera);
-  }
-  for (SkinnedMeshRenderer* r : live_->items<SkinnedMeshRenderer>()) {
-    if (!Drawable(*r, camera) || !r->mesh()) continue;
-    DrawRenderer(*r, *r->mesh(), DrawnMatrix(r->node()), viewProj, eye, false, camera);
-  }
-
-  if (!transparent_.empty()) {
-    std::sort(transparent_.begin(), transparent_.end(),
-              [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
+  const MeshDraw* draws = list.draws.data() + view.firstOpaque;
+  for (std::uint32_t i = 0; i < view.opaqueCount; ++i) DrawSubmesh(draws[i]);
+  if (view.transparentCount > 0) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Transparent& t : transparent_) {
-      DrawSubmesh(*t.mesh, t.submesh, t.material ? *t.material : DefaultMaterial(), t.model);
-    }
+    draws += view.opaqueCount;
+    for (std::uint32_t i = 0; i < view.transparentCount; ++i) DrawSubmesh(draws[i]);
   }
-  DrawEffects(camera, viewProj, eye, look);
+  DrawEffects(list, view);
   glBindVertexArray(0);
 }
 
-void GlRenderer::FlushColored(unsigned texture, bool round, unsigned mode) {
-  if (coloredVertices_.empty()) return;
+void GlRenderer::DrawEffects(const RenderList& list, const RenderView& view) {
   glUseProgram(colored_.id);
-  glUniform1i(colored_.U("uRound"), round ? 1 : 0);
-  glUniform1i(colored_.U("uTexture"), 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glBindVertexArray(coloredVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(coloredVertices_.size() * sizeof(float)),
-               coloredVertices_.data(), GL_STREAM_DRAW);
-  const auto count = static_cast<GLsizei>(coloredVertices_.size() / kColoredFloats);
-  glDrawArrays(mode, 0, count);
-  ++drawCalls;
-  triangles += mode == GL_TRIANGLES ? count / 3 : count - 2;
-  coloredVertices_.clear();
-}
-
-void GlRenderer::DrawEffects(Camera& camera, const Mat4& viewProj, const Vec3& eye, const Quat& look) {
-  glUseProgram(colored_.id);
-  glUniformMatrix4fv(colored_.U("uViewProj"), 1, GL_FALSE, viewProj.m);
+  glUniformMatrix4fv(colored_.U("uViewProj"), 1, GL_FALSE, view.viewProj.m);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  const Vec3 right = look * Vec3::right(), up = look * Vec3::up();
-  auto push = [this](const Vec3& p, const Color& c, float u, float v) {
-    for (float f : {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, v}) coloredVertices_.push_back(f);
-  };
-
-  for (LineRenderer* line : live_->items<LineRenderer>()) {
-    if (!Drawable(*line, camera) || line->positionCount() < 2) continue;
-    const int n = line->positionCount();
-    const Node& node = line->node();
-    auto point = [&](int i) {
-      const Vec3 p = line->GetPosition(i);
-      return line->useWorldSpace() ? p : DrawnPoint(node, node.TransformPoint(p));
-    };
-    const Material* m = line->sharedMaterial().get();
-    const Color tint = m ? m->color() : Color::white();
-    for (int i = 0; i < n; ++i) {
-      const Vec3 p = point(i);
-      const Vec3 tangent = (point(std::min(i + 1, n - 1)) - point(std::max(i - 1, 0))).normalized();
-      Vec3 side = Vec3::Cross(tangent, eye - p).normalized();
-      if (side == Vec3{}) side = right;
-      const float f = static_cast<float>(i) / static_cast<float>(n - 1);
-      const float half = Mathf::Lerp(line->startWidth(), line->endWidth(), f) * line->widthMultiplier() * 0.5f;
-      const Color c = Color::Lerp(line->startColor(), line->endColor(), f) * tint;
-      push(p - side * half, c, 0, f);
-      push(p + side * half, c, 1, f);
-    }
-    const auto tex = m ? m->mainTexture() : nullptr;
-    FlushColored(Texture(tex.get()), false, GL_TRIANGLE_STRIP);
-  }
-
-  for (ParticleSystem* ps : live_->items<ParticleSystem>()) {
-    if (!Drawable(*ps, camera) || ps->particles().empty()) continue;
-    const Material* m = ps->sharedMaterial().get();
-    const auto tex = m ? m->mainTexture() : nullptr;
-    const Color tint = m ? m->color() : Color::white();
-    for (const auto& p : ps->particles()) {
-      const float h = ps->SizeAt(p) * 0.5f;
-      const Color c = ps->ColorAt(p) * tint;
-      const Vec3 r = right * h, u = up * h;
-      const Vec3 a = p.position - r - u, b = p.position + r - u, cc = p.position + r + u, d = p.position - r + u;
-      push(a, c, 0, 1);
-      push(b, c, 1, 1);
-      push(cc, c, 1, 0);
-      push(a, c, 0, 1);
-      push(cc, c, 1, 0);
-      push(d, c, 0, 0);
-    }
-    FlushColored(Texture(tex.get()), tex == nullptr, GL_TRIANGLES);
+  for (std::uint32_t i = 0; i < view.effectCount; ++i) {
+    const EffectDraw& effect = list.effects[view.firstEffect + i];
+    if (effect.vertexCount == 0) continue;
+    glUniform1i(colored_.U("uRound"), effect.round ? 1 : 0);
+    glUniform1i(colored_.U("uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Texture(effect.texture));
+    glBindVertexArray(coloredVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, coloredVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effect.vertexCount * sizeof(EffectVertex)),
+                 list.effectVertices.data() + effect.firstVertex, GL_STREAM_DRAW);
+    const auto count = static_cast<GLsizei>(effect.vertexCount);
+    const bool strip = effect.shape == EffectDraw::Shape::Strip;
+    glDrawArrays(strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES, 0, count);
+    ++drawCalls;
+    triangles += strip ? count - 2 : count / 3;
   }
   glDepthMask(GL_TRUE);
 }

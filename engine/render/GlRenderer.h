@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL ES 3.0 side of the renderer: shaders, GPU copies of meshes and
-// textures, the offscreen target for captures, and the draw passes. Only
-// RenderModule uses it; nothing outside engine/render sees a GL type.
+// textures, the offscreen target for captures, and the passes that draw a
+// RenderList and the UI's 2D lists. It never looks at the scene. Only RenderModule
+// uses it; nothing outside engine/render sees a GL type.
 
 #include <cstdint>
 #include <memory>
@@ -9,19 +10,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/math/Color.h"
 #include "engine/render/DrawList2D.h"
-#include "engine/math/Mat4.h"
+#include "engine/render/RenderList.h"
 
 namespace engine {
 
-class Camera;
-class LiveComponents;
-class MotionInterpolation;
-class Material;
 class Mesh;
-class Renderer;
-class Node;
 
 class GlRenderer {
  public:
@@ -32,9 +26,9 @@ class GlRenderer {
 
   // Starts a frame of the screen's size (times `supersize` into the offscreen target when capturing).
   bool BeginFrame(int screenWidth, int screenHeight, int supersize);
-  // Draws what the cameras of `live` see (nothing when null); nodes that move in the
-  // physics steps where `motion` puts them this frame (as simulated when null).
-  void DrawScene(const LiveComponents* live, const MotionInterpolation* motion);
+  // The target's width over its height, for the views' projections.
+  float aspect() const;
+  void Draw(const RenderList& list);
   void Draw2D(const DrawList2D& list);
   // Reads the offscreen frame back into `rgba` (top row first) and shows it on the screen.
   bool FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -70,27 +64,12 @@ class GlRenderer {
       return std::hash<const void*>()(k.ptr) ^ (std::hash<std::uint64_t>()(k.uid) << 1);
     }
   };
-  struct Transparent {
-    Renderer* renderer;
-    const Mesh* mesh;
-    int submesh;
-    Material* material;
-    Mat4 model;
-    float distance;
-  };
-
   GpuMesh& Upload(const Mesh& mesh);
   unsigned Texture(const TextureData* texture);
-  void DrawCamera(Camera& camera);
-  void DrawRenderer(Renderer& r, const Mesh& mesh, const Mat4& model, const Mat4& viewProj, const Vec3& eye,
-                    bool transparentPass, Camera& camera);
-  void DrawSubmesh(const Mesh& mesh, int submesh, const Material& m, const Mat4& model);
-  void SetFrameUniforms(const Mat4& viewProj, const Vec3& eye);
-  void DrawEffects(Camera& camera, const Mat4& viewProj, const Vec3& eye, const Quat& look);
-  // Where a node (or a world point moving with it) is drawn this frame.
-  Mat4 DrawnMatrix(const Node& n) const;
-  Vec3 DrawnPoint(const Node& n, const Vec3& world) const;
-  void FlushColored(unsigned texture, bool round, unsigned mode);
+  void DrawView(const RenderList& list, const RenderView& view);
+  void DrawSubmesh(const MeshDraw& draw);
+  void SetFrameUniforms(const RenderList& list, const RenderView& view);
+  void DrawEffects(const RenderList& list, const RenderView& view);
   void Evict();
 
   Program lit_, colored_, ui_;
@@ -107,11 +86,6 @@ class GlRenderer {
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<TextureKey, GpuTexture, TextureKeyHash> textures_;
-  const LiveComponents* live_ = nullptr;
-  const MotionInterpolation* motion_ = nullptr;
-  std::vector<Camera*> cameras_;
-  std::vector<Transparent> transparent_;
-  std::vector<float> coloredVertices_;
 };
 
 }  // namespace engine

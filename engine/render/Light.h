@@ -1,6 +1,7 @@
 #pragma once
 // The scene's sun: a directional light shining along its node's forward axis.
-// The first enabled light lights the view; the ambient light comes from RenderSettings.
+// The first enabled light lights the view; the ambient light comes from the render
+// module's settings.
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"

@@ -2,7 +2,6 @@
 
 #include <stb_image.h>
 
-#include <map>
 
 #include "engine/content/ContentLibrary.h"
 
@@ -97,10 +96,7 @@ Vec2 Material::GetTextureScale(std::string_view name) const {
 }
 void Material::SetTextureScale(std::string_view name, const Vec2& scale) { Texture(name).scale = scale; }
 
-std::shared_ptr<const TextureData> LoadTextureFile(const std::string& path) {
-  static std::map<std::string, std::shared_ptr<const TextureData>> cache;
-  auto it = cache.find(path);
-  if (it != cache.end()) return it->second;
+std::shared_ptr<const TextureData> ReadTextureFile(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (!pixels) throw ContentError(path + ": cannot read the image (" + stbi_failure_reason() + ")");
@@ -109,7 +105,6 @@ std::shared_ptr<const TextureData> LoadTextureFile(const std::string& path) {
   t->height = h;
   t->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
-  cache[path] = t;
   return t;
 }
 
@@ -143,7 +138,9 @@ void FieldReader<Material>::Read(Material& out, const Json& j, ReadContext& ctx)
       if (!ctx.library) ctx.Fail("textures cannot be loaded here");
       if (!ctx.library->Exists(file)) ctx.Fail("no texture file " + (ctx.library->root() / file).string());
       try {
-        out.mainTexture(LoadTextureFile((ctx.library->root() / file).string()));
+        // Read once per run and shared by every material that names it.
+        const std::string path = (ctx.library->root() / file).string();
+        out.mainTexture(ctx.library->Shared<TextureData>(path, [&] { return ReadTextureFile(path); }));
       } catch (const ContentError& e) {
         ctx.Fail(e.what());
       }

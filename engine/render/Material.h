@@ -97,7 +97,8 @@ struct FieldReader<std::shared_ptr<Material>> {
   static void Read(std::shared_ptr<Material>& out, const Json& j, ReadContext& ctx);
 };
 
-// A PNG or JPEG under the content folder, decoded once and shared; throws ContentError.
-std::shared_ptr<const TextureData> LoadTextureFile(const std::string& path);
+// Decodes a PNG or JPEG file; throws ContentError. Content shares what it reads
+// through its library, so each image is decoded once per run.
+std::shared_ptr<const TextureData> ReadTextureFile(const std::string& path);
 
 }  // namespace engine

@@ -300,16 +300,12 @@ void FieldReader<std::shared_ptr<const Mesh>>::Read(std::shared_ptr<const Mesh>&
     ctx.Fail("no mesh '" + name + "' (not a primitive, and no file " + full + ")");
   }
   // Mesh files are read once per run and shared by every renderer that names them.
-  static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-  auto it = cache.find(full);
-  if (it != cache.end()) {
-    out = it->second;
-    return;
-  }
   try {
-    auto mesh = Mesh::FromJson(ctx.library->File(relative), full);
-    if (mesh->name.empty()) mesh->name = name;
-    out = cache[full] = mesh;
+    out = ctx.library->Shared<Mesh>(full, [&] {
+      auto mesh = Mesh::FromJson(ctx.library->File(relative), full);
+      if (mesh->name.empty()) mesh->name = name;
+      return mesh;
+    });
   } catch (const ContentError& e) {
     ctx.Fail(e.what());
   }

@@ -7,17 +7,9 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderModule.h"
 
 namespace engine {
-
-namespace {
-// Effects draw their own random numbers, so adding or changing an effect never
-// shifts the game's random sequence; seeded in creation order, so runs repeat.
-std::uint32_t NextSeed() {
-  static std::uint32_t counter = 0;
-  return 2654435761u * ++counter | 1u;
-}
-}  // namespace
 
 void ParticleSystem::Properties(PropertyDeclaration<ParticleSystem>& s) {
   RendererProperties(s);
@@ -42,7 +34,10 @@ void ParticleSystem::Properties(PropertyDeclaration<ParticleSystem>& s) {
 }
 
 void ParticleSystem::Awake() {
-  rng_ = NextSeed();
+  // Effects draw their own random numbers, so adding or changing an effect never
+  // shifts the game's random sequence; seeded in the order they wake, so runs repeat.
+  RenderModule* render = sceneObject().engine().GetModule<RenderModule>();
+  rng_ = render ? render->NextParticleSeed() : RenderModule::kFirstParticleSeed;
   maxParticles_ = std::max(0, maxParticles_);
   // The whole budget up front: a steady effect never allocates.
   particles_.reserve(static_cast<size_t>(maxParticles_));

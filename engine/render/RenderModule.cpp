@@ -9,13 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/MotionInterpolation.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Window.h"
+#include "engine/platform/Surface.h"
 
 namespace engine {
 
 RenderModule::RenderModule() = default;
 
-RenderModule::RenderModule(Window& window) : window_(&window), gl_(std::make_unique<GlRenderer>()) {}
+RenderModule::RenderModule(Surface& surface) : surface_(&surface), gl_(std::make_unique<GlRenderer>()) {}
 
 RenderModule::~RenderModule() = default;
 
@@ -37,7 +37,7 @@ void RenderModule::Render() {
   // A frame whose capture was never presented still gets its file.
   WriteCapture();
   const int supersize = pending_.empty() ? 0 : pending_.front().supersize;
-  if (gl_->BeginFrame(window_->width(), window_->height(), supersize)) capturePath_ = pending_.front().path;
+  if (gl_->BeginFrame(surface_->width(), surface_->height(), supersize)) capturePath_ = pending_.front().path;
   if (!pending_.empty()) pending_.pop_front();
   // Nodes that move in the physics steps are drawn where they are at this frame's time.
   MotionInterpolation* motion = nullptr;
@@ -48,7 +48,8 @@ void RenderModule::Render() {
     motion = engine.GetModule<MotionInterpolation>();
     if (motion) motion->Prepare(engine.clock());
   }
-  gl_->DrawScene(live, motion);
+  builder_.Build(list_, gl_->aspect(), settings_, live, motion);
+  gl_->Draw(list_);
   stats_ = {gl_->drawCalls, gl_->triangles};
 }
 
@@ -77,7 +78,7 @@ void RenderModule::WriteCapture() {
 void RenderModule::Present() {
   if (headless()) return;
   WriteCapture();
-  window_->SwapBuffers();
+  surface_->SwapBuffers();
 }
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 #pragma once
-// The renderer: at frame step 9 it draws every enabled camera's view of the scene
-// (meshes, lines, particles, with the directional light, ambient light and fog),
-// then takes the UI's 2D draw lists on top. Made without a window it is headless:
+// The renderer: at frame step 9 it collects the scene into a render list (every
+// enabled camera's view: meshes, lines, particles, with the directional light and
+// its settings' ambient light and fog) and has the GL back end draw it, then takes
+// the UI's 2D draw lists on top. Made without a surface it is headless: no list,
 // no GPU work at all, and captures write nothing.
 //
 // Windowed use, once per frame:
-//   window.PollEvents(&input); engine.Frame(dt); renderModule.Present();
+//   events.Poll(); engine.Frame(dt); renderModule.Present();
 // where the UI module calls Draw2D(list) from its own Render (after this module's).
 
 #include <cstdint>
@@ -15,18 +16,21 @@
 
 #include "engine/core/EngineModule.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/RenderListBuilder.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 
-class Window;
 class GlRenderer;
+class Surface;
 
 class RenderModule : public EngineModule {
  public:
   // Headless.
   RenderModule();
-  // Draws into `window`, whose GL context must be current; the window outlives this module.
-  explicit RenderModule(Window& window);
+  // Draws into `surface`, whose GL context must be current; the surface outlives this module.
+  explicit RenderModule(Surface& surface);
   ~RenderModule() override;
 
   bool headless() const { return gl_ == nullptr; }
@@ -48,6 +52,14 @@ class RenderModule : public EngineModule {
   // Captures asked for whose frame has not been rendered yet.
   bool capturesPending() const { return !pending_.empty(); }
 
+  // The ambient light and fog every view is drawn with.
+  RenderSettings& settings() { return settings_; }
+  const RenderSettings& settings() const { return settings_; }
+
+  // A particle effect's own random seed: one after another in the order asked for.
+  static constexpr std::uint32_t kFirstParticleSeed = 2654435761u | 1u;
+  std::uint32_t NextParticleSeed() { return 2654435761u * ++particleSeeds_ | 1u; }
+
   struct FrameStats {
     int drawCalls = 0;
     long long triangles = 0;
@@ -57,7 +69,11 @@ class RenderModule : public EngineModule {
  private:
   void WriteCapture();
 
-  Window* window_ = nullptr;
+  Surface* surface_ = nullptr;
+  RenderSettings settings_;
+  std::uint32_t particleSeeds_ = 0;  // handed out so far
+  RenderListBuilder builder_;
+  RenderList list_;  // this frame's, rebuilt in place
   std::unique_ptr<GlRenderer> gl_;
   FrameStats stats_;
   struct PendingCapture {

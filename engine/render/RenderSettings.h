@@ -1,25 +1,18 @@
 #pragma once
-// Scene-wide look: the ambient light and the linear distance fog. Global, as the
-// level skins set the fog colour for the whole level.
+// Scene-wide look: the ambient light and the linear distance fog. The render module
+// keeps one for the whole run, as the level skins set the fog colour for the whole
+// level; a scene's SceneRenderSettings writes it when the scene comes up.
 
 #include "engine/math/Color.h"
 
 namespace engine {
 
-class RenderSettings {
- public:
-  static const Color& ambientLight();
-  static void ambientLight(const Color& c);
-  static bool fog();
-  static void fog(bool on);
-  static const Color& fogColor();
-  static void fogColor(const Color& c);
-  static float fogStartDistance();
-  static void fogStartDistance(float d);
-  static float fogEndDistance();
-  static void fogEndDistance(float d);
-  // Back to the defaults (no fog, grey ambient).
-  static void Reset();
+struct RenderSettings {
+  Color ambientLight{0.35f, 0.35f, 0.35f, 1};
+  bool fog = false;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  float fogStartDistance = 0.0f;
+  float fogEndDistance = 300.0f;
 };
 
 }  // namespace engine

@@ -1,22 +1,17 @@
 #pragma once
-// Puts a scene's ambient light and fog into RenderSettings when the scene comes up,
-// so content sets them beside the objects they light.
+// Puts a scene's ambient light and fog into the render module's settings when the
+// scene comes up, so content sets them beside the objects they light.
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
+#include "engine/math/Color.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine {
 
 class SceneRenderSettings : public Component {
  public:
-  void Awake() override {
-    RenderSettings::ambientLight(ambientLight_);
-    RenderSettings::fog(fog_);
-    RenderSettings::fogColor(fogColor_);
-    RenderSettings::fogStartDistance(fogStartDistance_);
-    RenderSettings::fogEndDistance(fogEndDistance_);
-  }
+  void Awake() override;
 
   static void Properties(PropertyDeclaration<SceneRenderSettings>& s) {
     s.Add("ambientLight", &SceneRenderSettings::ambientLight_)
@@ -27,11 +22,11 @@ class SceneRenderSettings : public Component {
   }
 
  private:
-  Color ambientLight_{0.35f, 0.35f, 0.35f, 1};
-  bool fog_ = false;
-  Color fogColor_{0.5f, 0.5f, 0.5f, 1};
-  float fogStartDistance_ = 0.0f;
-  float fogEndDistance_ = 300.0f;
+  Color ambientLight_ = RenderSettings{}.ambientLight;
+  bool fog_ = RenderSettings{}.fog;
+  Color fogColor_ = RenderSettings{}.fogColor;
+  float fogStartDistance_ = RenderSettings{}.fogStartDistance;
+  float fogEndDistance_ = RenderSettings{}.fogEndDistance;
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 
@@ -29,15 +29,17 @@ float Canvas::ScreenScale(ScaleMode mode, Vec2 reference, float match, float con
 }
 
 float Canvas::ScreenScale() const {
-  return ScreenScale(scaleMode_, referenceResolution_, matchWidthOrHeight_, scaleFactor_, Device::screenWidth(),
-                     Device::screenHeight());
+  const Screen& screen = Screen::Of(sceneObject().engine());
+  return ScreenScale(scaleMode_, referenceResolution_, matchWidthOrHeight_, scaleFactor_, screen.width(),
+                     screen.height());
 }
 
 UiLayout Canvas::RootLayout() const {
   const float s = ScreenScale();
   UiLayout root;
   root.scale = {s, s};
-  root.localSize = {static_cast<float>(Device::screenWidth()) / s, static_cast<float>(Device::screenHeight()) / s};
+  const Screen& screen = Screen::Of(sceneObject().engine());
+  root.localSize = {static_cast<float>(screen.width()) / s, static_cast<float>(screen.height()) / s};
   return root;
 }
 

@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -38,7 +38,8 @@ UiLayout RectTransform::Resolve(const Node& node) {
   }
   if (!node.parent()) {
     UiLayout screen;
-    screen.localSize = {static_cast<float>(Device::screenWidth()), static_cast<float>(Device::screenHeight())};
+    const Screen& size = Screen::Of(node.sceneObject().engine());
+    screen.localSize = {static_cast<float>(size.width()), static_cast<float>(size.height())};
     return ChildLayout(screen, node);
   }
   return ChildLayout(Resolve(*node.parent()), node);

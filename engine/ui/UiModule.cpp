@@ -6,7 +6,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -26,6 +26,11 @@ constexpr size_t kReservedCommands = 256;
 constexpr size_t kReservedCanvases = 8;
 constexpr size_t kReservedHits = 256;
 }  // namespace
+
+const Screen& UiModule::screen() const {
+  static const Screen fallback;  // a constant: nothing writes it
+  return settings_.screen ? *settings_.screen : fallback;
+}
 
 UiModule::UiModule(UiSettings settings) : settings_(std::move(settings)) {
   // Room for a busy screen from the start, so the first frames do not grow them piecemeal.
@@ -66,7 +71,7 @@ void UiModule::EnsureStarted() {
   ResolveDefaultFont();
   float scale = settings_.guiScale;
   if (scale <= 0) {
-    const float shortSide = static_cast<float>(std::min(Device::screenWidth(), Device::screenHeight()));
+    const float shortSide = static_cast<float>(std::min(screen().width(), screen().height()));
     scale = std::max(1.0f, shortSide / kGuiReferenceShortSide);
   }
   gui_ = std::make_unique<ImGuiBackend>(settings_.defaultFont, kGuiFontPixels, scale);
@@ -250,7 +255,7 @@ void UiModule::Render() {
 }
 
 void UiModule::RunGui() {
-  gui_->NewFrame(static_cast<float>(Device::screenWidth()), static_cast<float>(Device::screenHeight()),
+  gui_->NewFrame(static_cast<float>(screen().width()), static_cast<float>(screen().height()),
                  Engine::HasCurrent() ? Time::unscaledDeltaTime() : 0.0f, pointer_);
   if (Engine::HasCurrent()) {
     const auto& components = Engine::Current().components();

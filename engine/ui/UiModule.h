@@ -30,6 +30,7 @@ class Canvas;
 class Engine;
 class Graphic;
 class Node;
+class Screen;
 
 struct UiSettings {
   bool headless = false;
@@ -39,6 +40,8 @@ struct UiSettings {
   std::string defaultFont;
   // Size of the GUI's text and widgets; 0 picks one from the screen's short side.
   float guiScale = 0;
+  // The screen the GUI covers; null: one of the default size. Outlives the module.
+  const Screen* screen = nullptr;
 };
 
 class UiModule : public EngineModule {
@@ -86,6 +89,7 @@ class UiModule : public EngineModule {
   Inspector* inspector() const { return inspector_.get(); }
 
  private:
+  const Screen& screen() const;
   struct Hit {
     Graphic* graphic;
     ScreenRect rect;

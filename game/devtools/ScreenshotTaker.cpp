@@ -73,7 +73,8 @@ void ScreenshotTaker::Awake() {
     engine::Log::Error("screenshot folder: " + problem + "; using \"" + kFolderName + "\"");
     path_.clear();
   }
-  path_ = FolderPath(path_, engine::Device::dataFolder());
+  const engine::Device* device = engine::Device::Of(sceneObject().engine());
+  path_ = FolderPath(path_, device ? device->dataFolder() : engine::Device::DefaultDataFolder());
   EnsureFolder(path_);
   locale_ = DeviceLocale();
 }

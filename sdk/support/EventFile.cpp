@@ -8,9 +8,23 @@
 
 namespace sdk {
 
+namespace {
+std::string& Folder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void EventFolder(const std::string& folder) { Folder() = folder; }
+
 void AppendEvent(const std::string& fileName, const std::string& traceEvent, const nlohmann::json& fields) {
   engine::Trace::Write(traceEvent, fields);
-  std::ofstream out(std::filesystem::path(engine::Device::dataFolder()) / fileName, std::ios::app);
+  if (Folder().empty()) {
+    std::error_code ec;
+    Folder() = engine::Device::DefaultDataFolder();
+    std::filesystem::create_directories(Folder(), ec);
+  }
+  std::ofstream out(std::filesystem::path(Folder()) / fileName, std::ios::app);
   if (out) out << fields.dump() << '\n';
 }
 

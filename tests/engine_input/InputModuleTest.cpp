@@ -14,7 +14,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/KeyNames.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 
 namespace engine {
 namespace {
@@ -72,7 +72,7 @@ TEST(ScriptedInput, TapIsDownOnOneFrameAndUpOnTheNextAtItsRealTime) {
 }
 
 TEST(ScriptedInput, DragMovesLinearlyOverItsSecondsAsOneFinger) {
-  Device::screenSize(1000, 2000);
+  const Screen screen(1000, 2000);
   InputWorld w;
   w.Script("1 drag 100 100 400 700 0.5");
   w.Step(59);
@@ -93,7 +93,7 @@ TEST(ScriptedInput, DragMovesLinearlyOverItsSecondsAsOneFinger) {
     EXPECT_NEAR(t.deltaPosition.x, p.x - last.x, 0.01f);
     EXPECT_NEAR(t.deltaPosition.y, p.y - last.y, 0.01f);
     // Half the pixel area: every movement scales by 1/sqrt(2), in both axes alike.
-    const Vec2 scaled = t.ScaledDelta(500, 2000);
+    const Vec2 scaled = t.ScaledDelta(500, 2000, screen);
     EXPECT_NEAR(scaled.x, t.deltaPosition.x / std::sqrt(2.0f), 0.01f);
     EXPECT_NEAR(scaled.y, t.deltaPosition.y / std::sqrt(2.0f), 0.01f);
     last = {p.x, p.y};

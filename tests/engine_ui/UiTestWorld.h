@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiComponents.h"
@@ -25,14 +25,14 @@ class UiTestWorld {
  public:
   explicit UiTestWorld(int screenWidth = 1080, int screenHeight = 1920, bool headless = false,
                        std::string defaultFont = BundledFont()) {
-    engine::Device::screenSize(screenWidth, screenHeight);
+    screen = &world.engine().AddModule(std::make_unique<engine::Screen>(screenWidth, screenHeight));
     engine::RegisterUiComponents(world.registry());
     engine::UiSettings settings;
     settings.headless = headless;
+    settings.screen = screen;
     settings.defaultFont = std::move(defaultFont);
     ui = &world.engine().AddModule(std::make_unique<engine::UiModule>(settings));
   }
-  ~UiTestWorld() { engine::Device::screenSize(1080, 1920); }
 
   engine::Canvas& MakeCanvas(const std::string& name = "Canvas") {
     return world.engine().CreateObject(name).AddComponent<engine::Canvas>();
@@ -55,6 +55,7 @@ class UiTestWorld {
   }
 
   testing_support::TestWorld world;
+  engine::Screen* screen = nullptr;
   engine::UiModule* ui = nullptr;
 };
 

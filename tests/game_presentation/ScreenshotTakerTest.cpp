@@ -80,8 +80,7 @@ class ScreenshotTakerTest : public ::testing::Test {
     RegisterDevtoolsComponents(world.registry());
     input = &world.engine().AddModule(std::make_unique<engine::InputModule>());
     world.engine().AddModule(std::make_unique<engine::RenderModule>());
-    fs::create_directories(root / "a" / "b" / "data");
-    engine::Device::dataFolder((root / "a" / "b" / "data").string());
+    world.engine().AddModule(std::make_unique<engine::Device>((root / "a" / "b" / "data").string()));
     world.Scene("Menu",
                 R"({"objects": [{"name": "Tools", "components": [{"type": "ScreenshotTaker", "supersize": 2}]}]})");
     world.Scene("Level", R"({"objects": [{"name": "Ground"}]})");

@@ -7,12 +7,13 @@
 
 #include "engine/content/ContentError.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Device.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/TestWorld.h"
@@ -97,10 +98,12 @@ TEST(Meshes, FileMeshLoadsWithSubmeshesAndBoneWeights) {
     "bones": ["Root", "Tip"],
     "boneWeights": [{"bones": [0], "weights": [1]}, {"bones": [0, 1], "weights": [0.5, 0.5]},
                     {"bones": [1], "weights": [1]}, {"bones": [1], "weights": [1]}]})");
-  w.Scene("S", R"({"objects": [{"name": "Flag", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Flag"}]}]})");
+  w.Scene("S", R"({"objects": [{"name": "Flag", "components": [{"type": "SkinnedMeshRenderer", "mesh": "Flag"}]},
+                                {"name": "Other", "components": [{"type": "MeshRenderer", "mesh": "Flag"}]}]})");
   w.engine().Boot("S");
   const auto& mesh = w.engine().FindObject("Flag")->GetComponent<SkinnedMeshRenderer>()->sharedMesh();
   ASSERT_TRUE(mesh);
+  EXPECT_EQ(w.engine().FindObject("Other")->GetComponent<MeshRenderer>()->mesh(), mesh) << "read once, shared";
   EXPECT_EQ(mesh->submeshes.size(), 2u);
   EXPECT_EQ(mesh->boneNames, (std::vector<std::string>{"Root", "Tip"}));
   EXPECT_FLOAT_EQ(mesh->boneWeights[1].weights[1], 0.5f);
@@ -132,6 +135,25 @@ TEST(Particles, BurstsLiveTheirLifetimeThenTheEffectStopsAndRemovesItself) {
   EXPECT_FALSE(ps) << "the last particle died and its stop action destroyed it";
 }
 
+TEST(Particles, EveryRunSeedsItsEffectsAlike) {
+  // Where the first particles start, in a run of its own.
+  auto firstPositions = [] {
+    HeadlessWorld w;
+    w.Scene("S", R"({"objects": [{"name": "Sparks", "components": [{"type": "ParticleSystem",
+      "emissionRate": 60, "startLifetime": 1, "shapeRadius": 2}]}]})");
+    w.engine().Boot("S");
+    w.Step(10);
+    std::vector<Vec3> out;
+    for (const auto& p : w.engine().FindObject("Sparks")->GetComponent<ParticleSystem>()->particles()) {
+      out.push_back(p.position);
+    }
+    return out;
+  };
+  const std::vector<Vec3> first = firstPositions();
+  ASSERT_GT(first.size(), 3u);
+  EXPECT_EQ(firstPositions(), first);
+}
+
 TEST(Particles, EmissionRateLoopsAndStopLetsParticlesDie) {
   HeadlessWorld w;
   w.Scene("S", R"({"objects": [{"name": "Steam", "components": [{"type": "ParticleSystem",
@@ -152,8 +174,8 @@ TEST(Particles, EmissionRateLoopsAndStopLetsParticlesDie) {
 }
 
 TEST(Cameras, MainCameraAndScreenPointsRoundTrip) {
-  Device::screenSize(800, 600);
   HeadlessWorld w;
+  w.engine().AddModule(std::make_unique<Screen>(800, 600));
   w.Scene("S", R"({"objects": [
     {"name": "Side", "components": [{"type": "Camera"}]},
     {"name": "Off", "active": false, "components": [{"type": "Camera", "main": true}]},
@@ -179,6 +201,25 @@ TEST(Cameras, MainCameraAndScreenPointsRoundTrip) {
   const Vec3 c = cam->WorldToScreenPoint(cam->node().position() + Vec3{0, 0, 5});
   EXPECT_GT(cam->WorldToScreenPoint(cam->node().position() + Vec3{1, 1, 5}).x, c.x);
   EXPECT_GT(cam->WorldToScreenPoint(cam->node().position() + Vec3{1, 1, 5}).y, c.y);
+}
+
+TEST(SceneRenderSettings, ASceneSetsTheFogOfItsEnginesRenderModuleAndTheNextRunStartsClear) {
+  {
+    HeadlessWorld foggy;
+    foggy.Scene("S", R"({"objects": [{"name": "Settings", "components": [{"type": "SceneRenderSettings",
+        "fog": true, "fogColor": [1, 0, 1], "fogEndDistance": 40, "ambientLight": [0.1, 0.2, 0.3]}]}]})");
+    foggy.engine().Boot("S");
+    const RenderSettings& s = foggy.engine().GetModule<RenderModule>()->settings();
+    EXPECT_TRUE(s.fog);
+    EXPECT_EQ(s.fogColor, Color(1, 0, 1));
+    EXPECT_EQ(s.fogEndDistance, 40.0f);
+    EXPECT_EQ(s.fogStartDistance, 0.0f);
+    EXPECT_EQ(s.ambientLight, Color(0.1f, 0.2f, 0.3f));
+  }
+  HeadlessWorld clear;
+  clear.Scene("S", R"({"objects": []})");
+  clear.engine().Boot("S");
+  EXPECT_FALSE(clear.engine().GetModule<RenderModule>()->settings().fog);
 }
 
 TEST(HeadlessCapture, WritesNothingAndSaysSo) {

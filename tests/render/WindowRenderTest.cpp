@@ -12,12 +12,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/MotionInterpolation.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/sdl/EventPump.h"
+#include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/render/Window.h"
 #include "tests/render/VirtualDisplay.h"
 #include "tests/support/TestWorld.h"
 
@@ -70,23 +71,26 @@ class WindowRender : public ::testing::Test {
     RegisterRenderComponents(world_->registry());
     render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_));
     world_->engine().AddModule(std::make_unique<engine::MotionInterpolation>());
-    RenderSettings::Reset();
+    screen_ = &world_->engine().AddModule(std::make_unique<Screen>());
+    events_ = std::make_unique<EventPump>(*window_, nullptr, &world_->engine(), screen_);
   }
   void TearDown() override {
+    events_.reset();
     world_.reset();
     window_.reset();
-    RenderSettings::Reset();
   }
   std::string Temp(const std::string& name) const { return (world_->root() / name).string(); }
   // One frame, presented; `draw2d` runs between the 3D view and presenting, as the UI's pass does.
   void Frame(const DrawList2D* draw2d = nullptr) {
-    window_->PollEvents(nullptr);
+    events_->Poll();
     world_->Step(1);
     if (draw2d) render_->Draw2D(*draw2d);
     render_->Present();
   }
 
   std::unique_ptr<Window> window_;
+  std::unique_ptr<EventPump> events_;
+  Screen* screen_ = nullptr;
   std::unique_ptr<testing_support::TestWorld> world_;
   RenderModule* render_ = nullptr;
 };
@@ -109,6 +113,9 @@ TEST_F(WindowRender, CapturedFrameHoldsTheBackgroundAndTheLitCube) {
   world_->Scene("Cubes", kScene);
   world_->engine().Boot("Cubes");
   Frame();
+  // The event pump keeps the engine's screen the window's drawable size.
+  EXPECT_EQ(screen_->width(), kWidth);
+  EXPECT_EQ(screen_->height(), kHeight);
   for (int supersize : {1, 2}) {
     const std::string path = Temp("cube" + std::to_string(supersize) + ".png");
     ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, supersize));

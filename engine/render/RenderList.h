@@ -1,0 +1,76 @@
+#pragma once
+// What one frame draws, collected from the scene as plain data: each camera's view
+// with its mesh draws (world matrices and materials), its lines and particles as
+// ready-made vertices, and the light and fog they share. The GL back end draws a
+// list without looking at the scene, so whatever prepares a frame (skinning,
+// shadows, a cutscene's camera) adds to the list instead of to the drawing.
+//
+// The vectors keep their capacity across frames: a steady frame allocates nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+
+class Material;
+class Mesh;
+struct TextureData;
+
+struct MeshDraw {
+  const Mesh* mesh;
+  int submesh;
+  const Material* material;  // never null: meshes without one get the default material
+  Mat4 model;
+  float distance;  // squared, from the eye to the model's origin
+};
+
+// A line or a particle system's quads, in one texture.
+struct EffectDraw {
+  enum class Shape : std::uint8_t { Strip, Triangles };
+  std::uint32_t firstVertex, vertexCount;
+  const TextureData* texture;  // null: untextured
+  Shape shape;
+  bool round;  // untextured particles are soft discs
+};
+
+struct EffectVertex {
+  Vec3 position;
+  Color color;
+  float u, v;
+};
+
+struct RenderView {
+  Mat4 viewProj;
+  Vec3 eye;
+  Color background;
+  // Ranges into the list's draws (opaque in scene order, then transparent from far
+  // to near) and effects (lines, then particles).
+  std::uint32_t firstOpaque, opaqueCount, transparentCount;
+  std::uint32_t firstEffect, effectCount;
+};
+
+struct RenderList {
+  std::vector<RenderView> views;  // lowest camera depth first; empty: the frame is black
+  std::vector<MeshDraw> draws;
+  std::vector<EffectDraw> effects;
+  std::vector<EffectVertex> effectVertices;
+  Vec3 lightDirection{0, -1, 0};
+  Color lightColor = Color::black();
+  Color ambient;
+  bool fog = false;
+  Color fogColor;
+  float fogStart = 0, fogEnd = 0;
+
+  void Clear() {
+    views.clear();
+    draws.clear();
+    effects.clear();
+    effectVertices.clear();
+  }
+};
+
+}  // namespace engine

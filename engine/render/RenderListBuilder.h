@@ -1,0 +1,49 @@
+#pragma once
+// Collects a frame's RenderList from the scene: the enabled cameras by depth, and
+// for each what its culling mask lets through, with nodes that move in the physics
+// steps placed where they are drawn at this frame's time.
+
+#include <span>
+#include <vector>
+
+#include "engine/math/Mat4.h"
+#include "engine/render/RenderList.h"
+
+namespace engine {
+
+class Camera;
+class Material;
+class LiveComponents;
+class Mesh;
+class MotionInterpolation;
+class Node;
+class Renderer;
+struct RenderSettings;
+
+class RenderListBuilder {
+ public:
+  RenderListBuilder();
+
+  // What the cameras among `live` see (nothing when null). `aspect` is the target's
+  // width over its height; `motion` null draws nodes as simulated.
+  void Build(RenderList& out, float aspect, const RenderSettings& settings, const LiveComponents* live,
+             const MotionInterpolation* motion);
+
+ private:
+  void AddView(RenderList& out, Camera& camera, float aspect);
+  void AddMesh(RenderList& out, const RenderView& view, const Renderer& r, const Mesh& mesh, const Mat4& model);
+  void AddEffects(RenderList& out, RenderView& view, Camera& camera, const Vec3& right, const Vec3& up);
+  // Where a node (or a world point moving with it) is drawn this frame.
+  Mat4 DrawnMatrix(const Node& n) const;
+  Vec3 DrawnPoint(const Node& n, const Vec3& world) const;
+
+  template <class T>
+  std::span<T* const> Live() const;
+
+  const LiveComponents* live_ = nullptr;
+  const MotionInterpolation* motion_ = nullptr;
+  std::vector<Camera*> cameras_;
+  std::vector<MeshDraw> transparent_;  // one view's, sorted before they join the list
+};
+
+}  // namespace engine
