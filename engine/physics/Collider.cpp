@@ -11,14 +11,7 @@
 
 namespace engine {
 
-namespace {
-std::uint32_t NextColliderId() {
-  static std::uint32_t next = 0;
-  return ++next;
-}
-}  // namespace
-
-Collider::Collider() : id_(NextColliderId()) {}
+Collider::Collider() = default;
 
 Collider::~Collider() {
   if (world_) world_->Unregister(*this);

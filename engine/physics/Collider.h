@@ -46,8 +46,9 @@ class Collider : public Component {
   Bounds bounds() const;
   // True while the collider takes part in the physics world.
   bool inWorld() const { return state_ != nullptr; }
-  // A number unique to this collider for its lifetime (pair bookkeeping).
-  std::uint32_t id() const { return id_; }
+  // Unique among its engine's components, in creation order (pair bookkeeping and
+  // the order contacts are reported in).
+  std::uint32_t id() const { return static_cast<std::uint32_t>(creationOrder()); }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -67,7 +68,6 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;
   detail::ColliderState* state_ = nullptr;
   bool pending_ = false;
-  std::uint32_t id_;
   InterpolatedNode drawnBetweenSteps_;
   bool MovesItself() const;
 };
