@@ -88,10 +88,10 @@ bool ContentLibrary::HasTemplate(const std::string& name) const {
   return IsContentName(name) && Exists("templates/" + name + ".json");
 }
 
-SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene& scene, Node* parent,
+SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson, Scene& scene, Node* parent,
                                          const std::string& parentPath, Build& build) {
   ContentLocation where{build.file, parentPath.empty() ? "" : parentPath + "/?", "", ""};
-  if (!spec.is_object()) where.Fail(std::string("expected an object, found ") + JsonTypeName(spec));
+  if (!objectJson.is_object()) where.Fail(std::string("expected an object, found ") + JsonTypeName(objectJson));
   const DepthGuard depth(objectDepth_, where);
   ReadContext ctx;
   ctx.library = this;
@@ -100,16 +100,16 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
   ctx.where.file = build.file;
 
   std::string name = "Object";
-  if (spec.contains("name")) {
+  if (objectJson.contains("name")) {
     ctx.where.objectPath = where.objectPath;
     ctx.where.field = "name";
-    FieldReader<std::string>::Read(name, spec["name"], ctx);
+    FieldReader<std::string>::Read(name, objectJson["name"], ctx);
     // A path is names joined by "/", and a component reference ends in ":Type".
     if (name.find('/') != std::string::npos) ctx.Fail("a name cannot contain \"/\"");
   }
   const std::string path = JoinPath(parentPath, name);
   ctx.where.objectPath = path;
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+  for (auto it = objectJson.begin(); it != objectJson.end(); ++it) {
     bool known = false;
     for (const auto& k : kObjectKeys) known = known || k == it.key();
     if (!known) {
@@ -119,14 +119,14 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
   }
 
   SceneObject* made = nullptr;
-  if (spec.contains("template")) {
+  if (objectJson.contains("template")) {
     ctx.where.field = "template";
     std::string templateName;
-    FieldReader<std::string>::Read(templateName, spec["template"], ctx);
+    FieldReader<std::string>::Read(templateName, objectJson["template"], ctx);
     if (!HasTemplate(templateName)) ctx.Fail("no template named '" + templateName + "'");
     made = &BuildTemplateInto(engine, templateName, scene, parent, ctx.where);
     ctx.where.field.clear();
-    if (spec.contains("name")) made->name(name);
+    if (objectJson.contains("name")) made->name(name);
   } else {
     made = &engine.CreateObject(name, &scene);
     if (parent) made->node().SetParent(parent, false);
@@ -134,9 +134,9 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
   SceneObject& obj = *made;
 
   auto readField = [&](const char* key, auto& value) {
-    if (!spec.contains(key)) return false;
+    if (!objectJson.contains(key)) return false;
     ctx.where.field = key;
-    FieldReader<std::remove_reference_t<decltype(value)>>::Read(value, spec[key], ctx);
+    FieldReader<std::remove_reference_t<decltype(value)>>::Read(value, objectJson[key], ctx);
     ctx.where.field.clear();
     return true;
   };
@@ -169,8 +169,8 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
   };
   Register::Run(obj, path, build.byPath);
 
-  if (spec.contains("components")) {
-    const Json& comps = spec["components"];
+  if (objectJson.contains("components")) {
+    const Json& comps = objectJson["components"];
     if (!comps.is_array()) {
       ctx.where.field = "components";
       ctx.Fail("expected a list of components");
@@ -193,8 +193,8 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& spec, Scene
     ctx.where.component.clear();
   }
 
-  if (spec.contains("children")) {
-    const Json& children = spec["children"];
+  if (objectJson.contains("children")) {
+    const Json& children = objectJson["children"];
     if (!children.is_array()) {
       ctx.where.field = "children";
       ctx.Fail("expected a list of objects");
@@ -251,13 +251,13 @@ SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string
     std::vector<std::string>& chain;
     ~PopChain() { chain.pop_back(); }
   } pop{templateChain_};
-  const Json& spec = File(rel);
+  const Json& templateJson = File(rel);
   Build build;
   build.file = (root_ / rel).string();
-  if (spec.is_object() && spec.contains("template")) {
+  if (templateJson.is_object() && templateJson.contains("template")) {
     ContentLocation{build.file, "", "", "template"}.Fail("a template cannot itself be a template instance");
   }
-  SceneObject& obj = BuildObject(engine, spec, scene, parent, "", build);
+  SceneObject& obj = BuildObject(engine, templateJson, scene, parent, "", build);
   ResolveReferences(build);
   return obj;
 }
@@ -265,16 +265,16 @@ SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string
 void ContentLibrary::BuildScene(Engine& engine, const std::string& name, Scene& scene) {
   if (!IsContentName(name)) throw ContentError("'" + name + "' is not a scene name");
   const std::string rel = "scenes/" + name + ".json";
-  const Json& spec = File(rel);
+  const Json& sceneJson = File(rel);
   Build build;
   build.file = (root_ / rel).string();
-  if (!spec.is_object() || !spec.contains("objects") || !spec["objects"].is_array()) {
+  if (!sceneJson.is_object() || !sceneJson.contains("objects") || !sceneJson["objects"].is_array()) {
     ContentLocation{build.file, "", "", "objects"}.Fail("a scene needs a list \"objects\"");
   }
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+  for (auto it = sceneJson.begin(); it != sceneJson.end(); ++it) {
     if (it.key() != "objects") ContentLocation{build.file, "", "", it.key()}.Fail("unknown scene field");
   }
-  for (const Json& o : spec["objects"]) BuildObject(engine, o, scene, nullptr, "", build);
+  for (const Json& o : sceneJson["objects"]) BuildObject(engine, o, scene, nullptr, "", build);
   ResolveReferences(build);
 }
 
@@ -327,78 +327,6 @@ void ContentLibrary::LoadLayers(LayerTable& layers) {
   FieldReader<std::vector<std::string>>::Read(names, j["layers"], ctx);
   if (names.size() > LayerTable::kMaxLayers) ctx.Fail("at most 32 layers");
   layers.Define(names);
-}
-
-// ---------------------------------------------------------------- readers
-
-const char* JsonTypeName(const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "a whole number";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
-  }
-}
-
-void ReadFloats(const Json& j, ReadContext& ctx, float* out, size_t minCount, size_t maxCount, const char* what) {
-  if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-    ctx.Fail(std::string("expected ") + what + ", found " + JsonExcerpt(j));
-  }
-  for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + ", found " + JsonExcerpt(j));
-    out[i] = j[i].get<float>();
-  }
-}
-
-void FieldReader<Color>::Read(Color& out, const Json& j, ReadContext& ctx) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                    s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-    if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", found " + JsonExcerpt(j));
-    auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
-    out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
-    return;
-  }
-  float v[4] = {0, 0, 0, 1};
-  ReadFloats(j, ctx, v, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
-  out = {v[0], v[1], v[2], v[3]};
-}
-
-void FieldReader<LayerMask>::Read(LayerMask& out, const Json& j, ReadContext& ctx) {
-  if (j.is_number_integer()) {
-    // One bit per layer: a mask is 32 bits, never negative.
-    const bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= 0xffffffffu
-                                             : j.get<std::int64_t>() >= 0 && j.get<std::int64_t>() <= 0xffffffff;
-    if (!fits) ctx.Fail("a layer mask " + JsonExcerpt(j) + " does not fit 32 layers");
-    out = LayerMask(static_cast<std::uint32_t>(j.get<std::int64_t>()));
-    return;
-  }
-  if (!j.is_array()) ctx.Fail(std::string("expected a list of layer names, found ") + JsonTypeName(j));
-  LayerMask m;
-  for (const Json& n : j) {
-    if (!n.is_string()) ctx.Fail("expected a list of layer names, found " + JsonExcerpt(j));
-    const int l = Layers::NameToLayer(n.get<std::string>());
-    if (l < 0) ctx.Fail("no layer named '" + n.get<std::string>() + "'");
-    m.value |= 1u << l;
-  }
-  out = m;
-}
-
-void FieldReader<TemplateRef>::Read(TemplateRef& out, const Json& j, ReadContext& ctx) {
-  if (j.is_null()) {
-    out = {};
-    return;
-  }
-  FieldReader<std::string>::Read(out.name, j, ctx);
-  if (!out.name.empty() && ctx.library && !ctx.library->HasTemplate(out.name)) {
-    ctx.Fail("no template named '" + out.name + "'");
-  }
 }
 
 }  // namespace engine

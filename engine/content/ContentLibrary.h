@@ -75,7 +75,7 @@ class ContentLibrary : public ObjectFactory {
  private:
   struct Build;
   class DepthGuard;
-  SceneObject& BuildObject(Engine& engine, const Json& spec, Scene& scene, Node* parent, const std::string& parentPath,
+  SceneObject& BuildObject(Engine& engine, const Json& objectJson, Scene& scene, Node* parent, const std::string& parentPath,
                            Build& build);
   // One instance of a template; the caller applies its own name, pose and flags.
   SceneObject& BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
