@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "tests/engine_ui/UiTestWorld.h"
+#include "tests/engine/ui/UiTestWorld.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/timers/Looper.h"
 #include "game/timers/TaskHost.h"
 #include "game/timers/WaitFor.h"
-#include "tests/game_timers/TimerTestWorld.h"
+#include "tests/game/timers/TimerTestWorld.h"
 
 namespace {
 

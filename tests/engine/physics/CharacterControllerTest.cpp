@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/physics/MeshCollider.h"
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

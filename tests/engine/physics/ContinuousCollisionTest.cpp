@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/content/ContentError.h"
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

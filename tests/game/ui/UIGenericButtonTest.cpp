@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/GameMain.h"
 #include "game/ui/UIGenericButton.h"
-#include "tests/game_core/GameCoreFixture.h"
+#include "tests/game/core/GameCoreFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/physics/Joint.h"
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine_ui/UiTestWorld.h"
+#include "tests/engine/ui/UiTestWorld.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "tests/engine_ui/UiTestWorld.h"
+#include "tests/engine/ui/UiTestWorld.h"
 
 namespace {
 

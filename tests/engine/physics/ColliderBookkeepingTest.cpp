@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "game/timers/Looper.h"
 #include "game/timers/Timeline.h"
-#include "tests/game_timers/TimerTestWorld.h"
+#include "tests/game/timers/TimerTestWorld.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/MotionInterpolation.h"
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

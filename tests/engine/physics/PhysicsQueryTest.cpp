@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/physics/MeshCollider.h"
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

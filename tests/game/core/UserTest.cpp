@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "tests/game_core/GameCoreFixture.h"
+#include "tests/game/core/GameCoreFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/MeshCollider.h"
-#include "tests/engine_physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
 namespace {

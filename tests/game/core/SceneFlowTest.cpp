@@ -7,7 +7,7 @@
 #include "game/core/GameMain.h"
 #include "game/core/Global.h"
 #include "game/timers/Delayer.h"
-#include "tests/game_core/GameCoreFixture.h"
+#include "tests/game/core/GameCoreFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/timers/TaskHost.h"
 #include "game/timers/Timer.h"
 #include "game/timers/Timestamp.h"
-#include "tests/game_timers/TimerTestWorld.h"
+#include "tests/game/timers/TimerTestWorld.h"
 
 namespace {
 

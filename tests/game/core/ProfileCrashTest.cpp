@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "tests/game_core/GameCoreFixture.h"
+#include "tests/game/core/GameCoreFixture.h"
 
 namespace {
 

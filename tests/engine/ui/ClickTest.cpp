@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "tests/engine_ui/UiTestWorld.h"
+#include "tests/engine/ui/UiTestWorld.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "game/core/AnalyticsController.h"
 #include "game/core/Global.h"
-#include "tests/game_core/GameCoreFixture.h"
+#include "tests/game/core/GameCoreFixture.h"
 
 namespace {
 
