@@ -136,7 +136,9 @@ bool TweenRunner::Advance(Tween& t, float deltaTime) const {
   if (!t.alive || !t.alive->alive) return false;
   const TweenSettings& s = t.settings;
   t.elapsed += deltaTime;
-  bool ended = s.duration <= 0.0f;  // nothing to play: straight to the target
+  // Nothing to play (or a duration that is not a number): straight to the target.
+  const bool instant = !(s.duration > 0.0f);
+  bool ended = instant;
   // Passes that ended in this step; a long step may end more than one.
   while (!ended && t.elapsed >= s.duration) {
     if (s.loops >= 0 && t.pass + 1 >= s.loops) {
@@ -147,7 +149,7 @@ bool TweenRunner::Advance(Tween& t, float deltaTime) const {
       ++t.pass;
     }
   }
-  const float progress = s.duration <= 0.0f ? 1.0f : t.elapsed / s.duration;
+  const float progress = instant ? 1.0f : t.elapsed / s.duration;
   // Odd passes of a back-and-forth loop run from the target back to the start.
   const bool back = s.loop == TweenLoop::Yoyo && (t.pass % 2 == 1);
   Write(t, Eased(s.ease, back ? 1.0f - progress : progress));

@@ -32,9 +32,9 @@ constexpr auto EnumNamesOf(TweenLoop) {
 }
 
 struct TweenSettings {
-  float duration = 1.0f;  // seconds of one pass; 0 or less jumps to the target
+  float duration = 1.0f;  // seconds of one pass; 0, less or NaN jumps to the target
   Ease ease = Ease::Linear;
-  int loops = 1;  // passes to play; -1 plays until stopped
+  int loops = 1;  // passes to play; -1 plays until stopped (one without a duration still ends)
   TweenLoop loop = TweenLoop::Restart;
 };
 

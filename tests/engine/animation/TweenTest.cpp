@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,17 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForthForTheirCountOfPasses) {
     EXPECT_EQ(xs, c.xs) << static_cast<int>(c.loop);
     EXPECT_FALSE(h.running());
     EXPECT_EQ(runner.count(), 0u);
+  }
+}
+
+TEST_F(TweenTest, ATweenWithNoDurationJumpsToItsTargetOnItsFirstTick) {
+  for (const float duration : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    engine::TweenRunner runner;
+    engine::SceneObject& box = Object("Box");
+    engine::TweenHandle h = runner.MovePosition(box.node(), {3, 0, 0}, {duration, Ease::Linear, -1});
+    runner.Tick(kFrame);
+    EXPECT_EQ(box.node().position(), (Vec3{3, 0, 0})) << duration;
+    EXPECT_FALSE(h.running()) << duration;
   }
 }
 
