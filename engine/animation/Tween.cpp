@@ -26,49 +26,42 @@ Quat QuatAt(const float* in) { return {in[0], in[1], in[2], in[3]}; }
 }  // namespace
 
 TweenHandle TweenRunner::MovePosition(Node& node, const Vec3& to, const TweenSettings& settings) {
-  Tween t;
-  t.target = Target::Position;
-  t.object = &node;
-  t.alive = node.lifeToken();
-  t.count = 3;
-  Put(node.position(), t.from);
-  Put(to, t.to);
-  t.settings = settings;
-  return Start(std::move(t));
+  float from[3], target[3];
+  Put(node.position(), from);
+  Put(to, target);
+  return StartOnNode(Target::Position, node, from, target, 3, settings);
 }
 
 TweenHandle TweenRunner::MoveLocalPosition(Node& node, const Vec3& to, const TweenSettings& settings) {
-  Tween t;
-  t.target = Target::LocalPosition;
-  t.object = &node;
-  t.alive = node.lifeToken();
-  t.count = 3;
-  Put(node.localPosition(), t.from);
-  Put(to, t.to);
-  t.settings = settings;
-  return Start(std::move(t));
+  float from[3], target[3];
+  Put(node.localPosition(), from);
+  Put(to, target);
+  return StartOnNode(Target::LocalPosition, node, from, target, 3, settings);
 }
 
 TweenHandle TweenRunner::Rotate(Node& node, const Quat& to, const TweenSettings& settings) {
-  Tween t;
-  t.target = Target::Rotation;
-  t.object = &node;
-  t.alive = node.lifeToken();
-  t.count = 4;
-  Put(node.rotation(), t.from);
-  Put(to.normalized(), t.to);
-  t.settings = settings;
-  return Start(std::move(t));
+  float from[4], target[4];
+  Put(node.rotation(), from);
+  Put(to.normalized(), target);
+  return StartOnNode(Target::Rotation, node, from, target, 4, settings);
 }
 
 TweenHandle TweenRunner::RotateLocal(Node& node, const Quat& to, const TweenSettings& settings) {
+  float from[4], target[4];
+  Put(node.localRotation(), from);
+  Put(to.normalized(), target);
+  return StartOnNode(Target::LocalRotation, node, from, target, 4, settings);
+}
+
+TweenHandle TweenRunner::StartOnNode(Target target, Node& node, const float* from, const float* to, int count,
+                                     const TweenSettings& settings) {
   Tween t;
-  t.target = Target::LocalRotation;
+  t.target = target;
   t.object = &node;
   t.alive = node.lifeToken();
-  t.count = 4;
-  Put(node.localRotation(), t.from);
-  Put(to.normalized(), t.to);
+  t.count = count;
+  std::copy_n(from, count, t.from);
+  std::copy_n(to, count, t.to);
   t.settings = settings;
   return Start(std::move(t));
 }

@@ -38,22 +38,14 @@ struct TweenSettings {
   TweenLoop loop = TweenLoop::Restart;
 };
 
-// A weak view of a started tween.
-class TweenHandle {
+// A weak view of a started tween: running until it ends, is stopped or loses its
+// target; Stop() ends it where it stands (its runner drops it on its next tick).
+// A tween's end is signalled as a routine's is, so routines wait for both alike.
+class TweenHandle : public RoutineHandle {
  public:
-  TweenHandle() = default;
-  explicit TweenHandle(std::shared_ptr<RoutineControl> control) : control_(std::move(control)) {}
-  bool running() const { return control_ && !control_->done && !control_->stopRequested; }
-  explicit operator bool() const { return running(); }
-  // Ends the tween where it stands (its runner drops it on its next tick).
-  void Stop() {
-    if (control_ && !control_->done) control_->stopRequested = true;
-  }
+  using RoutineHandle::RoutineHandle;
   // `co_await handle.Wait()` in a routine goes on once the tween has ended.
-  WaitRoutine Wait() const { return WaitRoutine(RoutineHandle(control_)); }
-
- private:
-  std::shared_ptr<RoutineControl> control_;
+  WaitRoutine Wait() const { return WaitRoutine(*this); }
 };
 
 class TweenRunner {
@@ -97,6 +89,8 @@ class TweenRunner {
     std::shared_ptr<RoutineControl> control;
   };
 
+  TweenHandle StartOnNode(Target target, Node& node, const float* from, const float* to, int count,
+                          const TweenSettings& settings);
   TweenHandle Start(Tween tween);
   // Writes the value at eased share `s` from `from` to `to`.
   void Write(const Tween& tween, float s) const;
