@@ -1,10 +1,14 @@
 #include "engine/animation/AnimationComponents.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/CutsceneDirector.h"
 #include "engine/content/ComponentRegistry.h"
 
 namespace engine {
 
-void RegisterAnimationComponents(ComponentRegistry& registry) { registry.Register<Animator>(); }
+void RegisterAnimationComponents(ComponentRegistry& registry) {
+  registry.Register<Animator>();
+  registry.Register<CutsceneDirector>();
+}
 
 }  // namespace engine
