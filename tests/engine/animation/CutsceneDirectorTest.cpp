@@ -15,6 +15,7 @@
 #include "engine/animation/CutsceneDirector.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "tests/engine/animation/BootFault.h"
 #include "tests/support/TestWorld.h"
 
@@ -200,6 +201,21 @@ TEST_F(CutsceneDirectorTest, StopEndsTheCutsceneWhereItIs) {
   EXPECT_TRUE(receiver->calledAt.empty());
   EXPECT_FLOAT_EQ(director->time(), 0.0f);
   EXPECT_TRUE(door.activeSelf());
+}
+
+TEST_F(CutsceneDirectorTest, UpdateModePicksTheClockThatPausingStops) {
+  struct Case {
+    engine::AnimatorUpdateMode mode;
+    float timeAfterOneSecondPaused;
+  };
+  for (const Case c : {Case{engine::AnimatorUpdateMode::Normal, 0.0f}, Case{engine::AnimatorUpdateMode::UnscaledTime, 1.0f}}) {
+    director->updateMode(c.mode);
+    director->Play();
+    engine::Time::timeScale(0.0f);
+    world.Step(8, kDt);
+    engine::Time::timeScale(1.0f);
+    EXPECT_FLOAT_EQ(director->time(), c.timeAfterOneSecondPaused);
+  }
 }
 
 TEST_F(CutsceneDirectorTest, BindingAnUnknownTrackIsLoggedAndChangesNothing) {
