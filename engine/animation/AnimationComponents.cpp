@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationComponents.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/CutsceneDirector.h"
 #include "engine/animation/Tweener.h"
 #include "engine/content/ComponentRegistry.h"
 
@@ -8,6 +9,7 @@ namespace engine {
 
 void RegisterAnimationComponents(ComponentRegistry& registry) {
   registry.Register<Animator>();
+  registry.Register<CutsceneDirector>();
   registry.Register<Tweener>();
 }
 
