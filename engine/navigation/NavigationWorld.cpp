@@ -109,16 +109,6 @@ bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildS
   return true;
 }
 
-std::optional<Vec3> NavigationWorld::NearestPoint(const Vec3& position, float searchRadius) const {
-  if (!impl_->query) return std::nullopt;
-  const float extents[3] = {searchRadius, searchRadius, searchRadius};
-  dtPolyRef ref = 0;
-  Vec3 nearest;
-  impl_->query->findNearestPoly(&position.x, extents, &impl_->filter, &ref, &nearest.x);
-  if (!ref) return std::nullopt;
-  return nearest;
-}
-
 void NavigationWorld::Register(NavMeshAgent& agent) {
   if (agent.world_ == this) return;
   agent.world_ = this;

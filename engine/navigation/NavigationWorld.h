@@ -5,7 +5,6 @@
 // Detour itself stays inside the module's sources.
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -33,7 +32,7 @@ class NavigationWorld : public EngineModule {
   static NavigationWorld& AddTo(Engine& engine);
 
   void AfterPhysicsSteps() override;
-  // Moves the agents by `dt` seconds (the frame's step; tests and benchmarks call it).
+  // Moves the agents by `dt` seconds (AfterPhysicsSteps passes the frame's delta time).
   void Update(float dt);
 
   // Replaces the mesh with one built from `geometry`; false (with the reason logged)
@@ -41,8 +40,6 @@ class NavigationWorld : public EngineModule {
   bool Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
   void Clear();
   bool hasMesh() const;
-  // The point of the mesh nearest to `position` within `searchRadius`, if any.
-  std::optional<Vec3> NearestPoint(const Vec3& position, float searchRadius) const;
 
   // --- used by the agents ---
   void Register(NavMeshAgent& agent);
