@@ -4,6 +4,7 @@
 
 #include "engine/core/MotionInterpolation.h"
 #include "engine/input/Input.h"
+#include "engine/navigation/NavigationWorld.h"
 #include "engine/render/Camera.h"
 
 namespace {
@@ -28,6 +29,7 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
                     : &engine.AddModule(std::make_unique<engine::Screen>(headlessWidth, headlessHeight));
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());
   physics_->LoadSettings(content);
+  engine::NavigationWorld::AddTo(engine);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
   render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface))
                    : &engine.AddModule(std::make_unique<engine::RenderModule>());

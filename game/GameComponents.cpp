@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationComponents.h"
 #include "engine/content/ComponentRegistry.h"
+#include "engine/navigation/NavigationComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -18,6 +19,7 @@
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterPhysicsComponents(registry);
   engine::RegisterAnimationComponents(registry);
+  engine::RegisterNavigationComponents(registry);
   engine::RegisterRenderComponents(registry);
   engine::RegisterUiComponents(registry);
   RegisterCoreComponents(registry);

@@ -1,0 +1,59 @@
+#pragma once
+// Navigation as an engine module: holds the navigation mesh that a NavMeshSurface
+// builds at scene load, and moves the NavMeshAgents on it with DetourCrowd (paths,
+// steering and avoidance between agents) once per frame, after the physics steps.
+// Detour itself stays inside the module's sources.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineModule.h"
+#include "engine/math/Vec3.h"
+#include "engine/navigation/NavMeshBuildSettings.h"
+#include "engine/navigation/NavMeshGeometry.h"
+
+namespace engine {
+
+class Engine;
+class NavMeshAgent;
+
+class NavigationWorld : public EngineModule {
+ public:
+  // Agents DetourCrowd makes room for.
+  static constexpr int kMaxAgents = 64;
+
+  explicit NavigationWorld(Engine& engine);
+  ~NavigationWorld() override;
+  NavigationWorld(const NavigationWorld&) = delete;
+  NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+  // The navigation of `engine`, or null when the engine was wired without it.
+  static NavigationWorld* Of(Engine& engine);
+  static NavigationWorld& AddTo(Engine& engine);
+
+  void AfterPhysicsSteps() override;
+  // Moves the agents by `dt` seconds (AfterPhysicsSteps passes the frame's delta time).
+  void Update(float dt);
+
+  // Replaces the mesh with one built from `geometry`; false (with the reason logged)
+  // when nothing walkable came out, and then there is no mesh.
+  bool Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+  void Clear();
+  bool hasMesh() const;
+
+  // --- used by the agents ---
+  void Register(NavMeshAgent& agent);
+  void Unregister(NavMeshAgent& agent);
+
+ private:
+  struct Impl;
+  void Sync(NavMeshAgent& agent);
+  void Place(NavMeshAgent& agent);
+  void Follow(NavMeshAgent& agent, float dt);
+
+  Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<NavMeshAgent*> agents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+// Agents on a real navigation mesh built by Recast from box colliders: a 20x20
+// floor with a wall across the middle, stepped frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationComponents.h"
+#include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/BoxCollider.h"
+#include "tests/support/TestWorld.h"
+
+namespace {
+
+using engine::Vec3;
+
+// The wall spans x in [-5, 5] at z = 0; the agent must walk round one of its ends.
+constexpr float kWallHalfLength = 5.0f;
+constexpr float kDt = 1.0f / 60.0f;
+
+class NavMeshAgentTest : public ::testing::Test {
+ protected:
+  NavMeshAgentTest() : navigation(engine::NavigationWorld::AddTo(world.engine())) {
+    engine::RegisterNavigationComponents(world.registry());
+    auto& level = engine().CreateObject("Level");
+    Box(level, Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    Box(level, Vec3(0, 1, 0), Vec3(2 * kWallHalfLength, 2, 1));
+    level.AddComponent<engine::NavMeshSurface>();
+    world.Step(1, kDt);
+  }
+
+  engine::Engine& engine() { return world.engine(); }
+  void Box(engine::SceneObject& parent, const Vec3& position, const Vec3& size) {
+    auto& o = engine().CreateObject("Box");
+    o.node().SetParent(&parent.node());
+    o.node().position(position);
+    o.AddComponent<engine::BoxCollider>().size(size);
+  }
+  engine::NavMeshAgent& Agent(const std::string& name, const Vec3& position) {
+    auto& o = engine().CreateObject(name);
+    o.node().position(position);
+    return o.AddComponent<engine::NavMeshAgent>();
+  }
+  // Steps until the agent is within `distance` of `target`; false when it is not there in `seconds`.
+  bool WalkUntilNear(engine::NavMeshAgent& agent, const Vec3& target, float distance, float seconds) {
+    for (float t = 0; t < seconds; t += kDt) {
+      world.Step(1, kDt);
+      if (Vec3::Distance(agent.node().position().horizontal(), target.horizontal()) <= distance) return true;
+    }
+    return false;
+  }
+
+  testing_support::TestWorld world;
+  engine::NavigationWorld& navigation;
+};
+
+TEST_F(NavMeshAgentTest, WalksRoundTheWallSteeringToItsCorner) {
+  ASSERT_TRUE(navigation.hasMesh());
+  auto& agent = Agent("Walker", Vec3(0, 0, -5));
+  const Vec3 goal(0, 0, 5);
+  agent.SetDestination(goal);
+  world.Step(1, kDt);
+  ASSERT_TRUE(agent.isOnNavMesh());
+  // The first corner is past one end of the wall, on the near side, not the goal.
+  const Vec3 corner = agent.steeringTarget();
+  EXPECT_GT(std::fabs(corner.x), kWallHalfLength);
+  EXPECT_LT(corner.z, 0.0f);
+
+  float widest = 0;
+  for (float t = 0; t < 20.0f; t += kDt) {
+    world.Step(1, kDt);
+    const Vec3 p = agent.node().position();
+    widest = std::max(widest, std::fabs(p.x));
+    ASSERT_FALSE(std::fabs(p.x) < kWallHalfLength && std::fabs(p.z) < 0.5f) << "walked through the wall at x=" << p.x;
+    if (Vec3::Distance(p, goal) < 0.2f) break;
+  }
+  EXPECT_LT(Vec3::Distance(agent.node().position(), goal), 0.2f);
+  EXPECT_GT(widest, kWallHalfLength);
+  EXPECT_NEAR(agent.node().position().y, 0.0f, 0.2f);
+}
+
+TEST_F(NavMeshAgentTest, TurnsNoFasterThanItsAngularSpeed) {
+  auto& agent = Agent("Turner", Vec3(0, 0, -5));
+  agent.angularSpeed(90.0f);
+  agent.SetDestination(Vec3(-8, 0, -5));  // straight along -x: a 90 degree turn from +z
+  world.Step(1, kDt);
+  world.RunFor(0.5f, kDt);
+  const float yaw = engine::Mathf::DeltaAngle(0.0f, agent.node().eulerAngles().y);
+  EXPECT_NEAR(yaw, -45.0f, 3.0f);
+  world.RunFor(1.0f, kDt);
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0.0f, agent.node().eulerAngles().y), -90.0f, 3.0f);
+}
+
+TEST_F(NavMeshAgentTest, StopsWhenToldKeepsItsPathAndWalksOnWhenResumed) {
+  auto& agent = Agent("Walker", Vec3(-8, 0, -5));
+  const Vec3 goal(8, 0, -5);
+  agent.SetDestination(goal);
+  world.RunFor(1.0f, kDt);
+  agent.isStopped(true);
+  world.RunFor(1.5f, kDt);  // long enough to brake
+  const Vec3 halted = agent.node().position();
+  world.RunFor(1.0f, kDt);
+  EXPECT_LT(Vec3::Distance(agent.node().position(), halted), 0.01f);
+  EXPECT_LT(agent.velocity().magnitude(), 0.01f);
+  EXPECT_TRUE(agent.hasDestination());
+
+  agent.isStopped(false);
+  EXPECT_TRUE(WalkUntilNear(agent, goal, 0.2f, 10.0f));
+}
+
+TEST_F(NavMeshAgentTest, HaltsItsStoppingDistanceShortOfTheDestination) {
+  auto& agent = Agent("Walker", Vec3(-8, 0, -5));
+  agent.stoppingDistance(3.0f);
+  const Vec3 goal(8, 0, -5);
+  agent.SetDestination(goal);
+  world.RunFor(10.0f, kDt);
+  const float left = Vec3::Distance(agent.node().position(), goal);
+  EXPECT_LE(left, 3.0f);
+  EXPECT_GT(left, 2.0f);
+}
+
+TEST_F(NavMeshAgentTest, ADestinationOffTheMeshBecomesTheNearestPointOnIt) {
+  auto& agent = Agent("Walker", Vec3(0, 0, 5));
+  agent.SetDestination(Vec3(0, 0, 40));  // far past the floor's edge at z = 10
+  world.Step(1, kDt);
+  // The floor's walkable edge is an agent radius in from z = 10.
+  EXPECT_NEAR(agent.destination().z, 9.5f, 0.3f);
+  EXPECT_NEAR(agent.destination().x, 0.0f, 0.3f);
+  EXPECT_TRUE(WalkUntilNear(agent, agent.destination(), 0.2f, 5.0f));
+}
+
+TEST_F(NavMeshAgentTest, AnAgentOffTheMeshLogsOnceAndStaysPut) {
+  engine::LogCapture log;
+  const Vec3 start(40, 0, 40);
+  auto& agent = Agent("Lost", start);
+  agent.SetDestination(Vec3(0, 0, 5));
+  world.RunFor(1.0f, kDt);
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_EQ(agent.node().position(), start);
+  EXPECT_EQ(log.Count("NavMeshAgent on 'Lost' is off the navigation mesh at (40, 0, 40); it stays where it is"), 1);
+}
+
+TEST_F(NavMeshAgentTest, TwoAgentsCrossingAvoidEachOther) {
+  auto& a = Agent("A", Vec3(-8, 0, -5));
+  auto& b = Agent("B", Vec3(8, 0, -5));
+  a.SetDestination(Vec3(8, 0, -5));
+  b.SetDestination(Vec3(-8, 0, -5));
+  float closest = 100;
+  for (float t = 0; t < 10.0f; t += kDt) {
+    world.Step(1, kDt);
+    closest = std::min(closest, Vec3::Distance(a.node().position(), b.node().position()));
+  }
+  // Two radii of 0.5: they pass without overlapping (a little slack for the solver).
+  EXPECT_GT(closest, 0.8f);
+  EXPECT_LT(Vec3::Distance(a.node().position(), Vec3(8, 0, -5)), 0.3f);
+  EXPECT_LT(Vec3::Distance(b.node().position(), Vec3(-8, 0, -5)), 0.3f);
+}
+
+TEST(NavMeshBuildTest, NoWalkableGeometryIsALoggedErrorAndNoMesh) {
+  testing_support::TestWorld world;
+  auto& navigation = engine::NavigationWorld::AddTo(world.engine());
+  engine::LogCapture log;
+  world.engine().CreateObject("Empty").AddComponent<engine::NavMeshSurface>();
+  auto& agent = world.engine().CreateObject("Walker").AddComponent<engine::NavMeshAgent>();
+  agent.SetDestination(Vec3(1, 0, 1));
+  world.Step(3);
+  EXPECT_FALSE(navigation.hasMesh());
+  EXPECT_FALSE(agent.isOnNavMesh());
+  EXPECT_TRUE(log.Contains("navigation mesh: no walkable geometry"));
+}
+
+}  // namespace
