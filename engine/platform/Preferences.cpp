@@ -95,11 +95,19 @@ Preferences::OpenReport Preferences::Open(const std::string& path) {
   Reset();
   path_ = path;
   OpenReport report;
+  // Making a new store, and moving a damaged one aside to make a new one, happen
+  // under the folder's lock: another process that found the same damage then sees
+  // the finished new store, never a half-made one that it would take for damage.
+  const fs::path folder = fs::path(path).parent_path();
+  std::unique_ptr<FolderLock> folderLock;
+  std::error_code missing;
+  if (!fs::exists(path, missing)) folderLock = std::make_unique<FolderLock>(folder);
   try {
     try {
       Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
     } catch (const PreferencesFileError& e) {
       if (e.kind() != PreferencesFileError::Kind::Damaged) throw;
+      if (!folderLock) folderLock = std::make_unique<FolderLock>(folder);
       std::string moveError;
       report.movedAsideTo = MoveAside(moveError);
       if (!moveError.empty()) {
@@ -147,8 +155,8 @@ Preferences::OpenReport Preferences::OpenToRead(const std::string& path) {
 }
 
 std::optional<std::string> Preferences::MoveAside(std::string& error) {
-  FolderLock lock(fs::path(path_).parent_path());
-  // Another process may have moved it and made a new store while we waited.
+  // The caller holds the folder's lock. Another process may have moved the file
+  // and made a new store while we waited for it.
   try {
     PreferencesFile again(path_, PreferencesFile::Mode::ReadExisting, lockWait_);
     return std::nullopt;
