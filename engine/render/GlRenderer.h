@@ -71,8 +71,16 @@ class GlRenderer {
   void SetFrameUniforms(const RenderList& list, const RenderView& view);
   void DrawEffects(const RenderList& list, const RenderView& view);
   void Evict();
+  void ResizeShadowMap(int size);
+  void DrawShadowMap(const RenderList& list);
+  void DrawSky(const RenderView& view, const Color& top);
 
-  Program lit_, colored_, ui_;
+  Program lit_, colored_, ui_, depth_, sky_;
+  unsigned skyVao_ = 0;
+  unsigned shadowMap_ = 0, shadowFbo_ = 0;
+  int shadowMapSize_ = 0;
+  bool shadowMapUsable_ = false;
+  float shadowStrength_ = 0;
   unsigned white_ = 0;
   unsigned coloredVao_ = 0, coloredVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
