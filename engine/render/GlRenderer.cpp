@@ -285,6 +285,13 @@ GlRenderer::GlRenderer() {
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxView);
   maxTargetSize_ = std::min(maxRb, std::min(maxView[0], maxView[1]));
+  // The screen's own samples per pixel (0 when it has none), capped at what an
+  // offscreen target may have.
+  GLint samples = 0, maxSamples = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  screenSamples_ = std::max(0, std::min(samples, maxSamples));
 }
 
 GlRenderer::~GlRenderer() {
@@ -304,6 +311,8 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &fboColor_);
     glDeleteRenderbuffers(1, &fboDepth_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteTextures(1, &resolveColor_);
   }
   glDeleteProgram(lit_.id);
   glDeleteProgram(colored_.id);
@@ -493,19 +502,33 @@ bool GlRenderer::BeginFrame(int screenWidth, int screenHeight, int supersize) {
         glGenFramebuffers(1, &fbo_);
         glGenRenderbuffers(1, &fboColor_);
         glGenRenderbuffers(1, &fboDepth_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenTextures(1, &resolveColor_);
       }
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
       if (fboWidth_ != targetWidth_ || fboHeight_ != targetHeight_) {
+        // As many samples as the screen has, so a capture shows the edges a player sees.
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetWidth_, targetHeight_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_RGBA8, targetWidth_, targetHeight_);
         glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, targetWidth_, targetHeight_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH_COMPONENT24, targetWidth_,
+                                         targetHeight_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        glBindTexture(GL_TEXTURE_2D, resolveColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth_, targetHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+        resolveComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         fboWidth_ = targetWidth_;
         fboHeight_ = targetHeight_;
       }
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !resolveComplete_) {
         Log::Error("screen capture: the offscreen frame cannot be made on this GPU");
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         capturing_ = false;
@@ -686,7 +709,12 @@ bool GlRenderer::FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int&
   width = targetWidth_;
   height = targetHeight_;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  // Resolves the samples into a plain texture, read back here and drawn onto the screen:
+  // a multisampled screen takes no blit.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> rows(rgba.size());
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -697,10 +725,37 @@ bool GlRenderer::FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int&
                 rgba.data() + static_cast<size_t>(y) * stride);
   }
   // The screen shows the same frame, scaled down.
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, screenWidth_, screenHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenWidth_, screenHeight_);
+  ShowOnScreen(resolveColor_);
   return true;
+}
+
+void GlRenderer::ShowOnScreen(unsigned texture) {
+  const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
+  // The texture's rows run bottom first, as GL drew them: v = 0 at the bottom.
+  const Vertex2D quad[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                            {w, 0, 1, 0, 255, 255, 255, 255},
+                            {w, h, 1, 1, 255, 255, 255, 255},
+                            {0, h, 0, 1, 255, 255, 255, 255}};
+  const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(ui_.id);
+  const Mat4 proj = Mat4::Ortho(w, h);
+  glUniformMatrix4fv(ui_.U("uProjection"), 1, GL_FALSE, proj.m);
+  glUniform1i(ui_.U("uTexture"), 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace engine

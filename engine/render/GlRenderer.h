@@ -74,6 +74,7 @@ class GlRenderer {
   void ResizeShadowMap(int size);
   void DrawShadowMap(const RenderList& list);
   void DrawSky(const RenderView& view, const Color& top);
+  void ShowOnScreen(unsigned texture);
 
   Program lit_, colored_, ui_, depth_, sky_;
   unsigned skyVao_ = 0;
@@ -85,6 +86,9 @@ class GlRenderer {
   unsigned coloredVao_ = 0, coloredVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+  unsigned resolveFbo_ = 0, resolveColor_ = 0;
+  bool resolveComplete_ = false;
+  int screenSamples_ = 0;
   int fboWidth_ = 0, fboHeight_ = 0;
   bool capturing_ = false;
   int targetWidth_ = 0, targetHeight_ = 0;

@@ -76,8 +76,10 @@ Window::Window(const WindowSettings& settings) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   glVersion_ = version ? version : "";
   glRenderer_ = renderer ? renderer : "";
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   Log::Info("window " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + ", " + glVersion_ +
-            " on " + glRenderer_);
+            " on " + glRenderer_ + (samples > 1 ? ", " + std::to_string(samples) + "x anti-aliased" : ""));
   UpdateSize();
 }
 
