@@ -1,7 +1,8 @@
 // The cost of drawing a small placeholder level (ground, twenty blocks, a capsule
 // walking in the physics steps, a rope, a steam effect, a camera and a sun): headless,
 // where only the particles simulate, and in a real window (software GL under Xvfb is
-// fine). Reports the frame time, draw calls and heap allocations per steady frame.
+// fine) at a phone's 720x1280, with the sun's shadow map and without it. Reports the
+// frame time, draw calls and heap allocations per steady frame.
 
 #include <benchmark/benchmark.h>
 
@@ -135,8 +136,8 @@ Window* BenchWindow(std::string& why) {
   ::setenv("SDL_VIDEODRIVER", "x11", 0);
   try {
     WindowSettings s;
-    s.width = 540;
-    s.height = 960;
+    s.width = 720;
+    s.height = 1280;
     s.vsync = false;
     window = std::make_unique<Window>(s);
   } catch (const WindowError& err) {
@@ -159,6 +160,7 @@ void WindowedFrame(benchmark::State& state) {
   e.AddModule(std::make_unique<MotionInterpolation>());
   EventPump events(*window, &input, &e, &e.AddModule(std::make_unique<Screen>()));
   BuildLevel(e);
+  render.settings().shadows = state.range(0) != 0;
   for (int i = 0; i < 120; ++i) {
     events.Poll();
     e.Frame(kFrame);
@@ -182,7 +184,7 @@ void WindowedFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
 }
 // A fixed count, so that repetitions agree on it whatever the machine's load.
-BENCHMARK(WindowedFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(WindowedFrame)->ArgName("shadows")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderModule.h"
 
 namespace engine {
 
@@ -25,17 +26,26 @@ float Camera::aspect() const {
   return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+float Camera::drawnFieldOfView(float aspect) const {
+  const RenderModule* render = sceneObject().engine().GetModule<RenderModule>();
+  if (!render || !render->settings().fitPortrait || aspect >= 1.0f) return fieldOfView_;
+  const RenderSettings& s = render->settings();
+  const float halfAcross = s.portraitMinHorizontalFieldOfView * Mathf::Deg2Rad * 0.5f;
+  const float wanted = 2 * std::atan(std::tan(halfAcross) / aspect) / Mathf::Deg2Rad;
+  return std::max(fieldOfView_, std::min(wanted, s.portraitMaxFieldOfView));
+}
+
 Mat4 Camera::worldToCameraMatrix() const { return Mat4::View(node().position(), node().rotation()); }
 
 Mat4 Camera::projectionMatrix() const {
-  return Mat4::Perspective(fieldOfView_, aspect(), nearClipPlane_, farClipPlane_);
+  return Mat4::Perspective(drawnFieldOfView(aspect()), aspect(), nearClipPlane_, farClipPlane_);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   const Quat q = node().rotation();
   const Vec3 d = world - node().position();
   const Vec3 local{Vec3::Dot(d, q * Vec3::right()), Vec3::Dot(d, q * Vec3::up()), Vec3::Dot(d, q * Vec3::forward())};
-  const float f = 1.0f / std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+  const float f = 1.0f / std::tan(drawnFieldOfView(aspect()) * Mathf::Deg2Rad * 0.5f);
   const float z = local.z;
   const float w = std::fabs(z) > 1e-6f ? z : 1e-6f;
   const float ndcX = local.x * f / aspect() / w;
@@ -52,7 +62,7 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
 }
 
 ScreenRay Camera::ScreenPointToRay(const Vec3& screen) const {
-  const float f = 1.0f / std::tan(fieldOfView_ * Mathf::Deg2Rad * 0.5f);
+  const float f = 1.0f / std::tan(drawnFieldOfView(aspect()) * Mathf::Deg2Rad * 0.5f);
   const float ndcX = screen.x / static_cast<float>(std::max(1, pixelWidth())) * 2 - 1;
   const float ndcY = screen.y / static_cast<float>(std::max(1, pixelHeight())) * 2 - 1;
   const Vec3 local{ndcX * aspect() / f, ndcY / f, 1};

@@ -25,6 +25,9 @@ class Camera : public Component {
   static Camera* main();
 
   float fieldOfView() const { return fieldOfView_; }
+  // The vertical angle the view is drawn with on the screen it has now: the field
+  // of view, widened on a portrait screen as the render settings say.
+  float drawnFieldOfView(float aspect) const;
   void fieldOfView(float degrees) { fieldOfView_ = degrees; }
   float nearClipPlane() const { return nearClipPlane_; }
   void nearClipPlane(float v) { nearClipPlane_ = v; }

@@ -27,13 +27,20 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
+uniform mat4 uShadowViewProj;
+uniform float uShadowTexel;  // one shadow-map texel in world metres
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vShadowPos;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+  // Looked up a texel and a half off the surface, along its normal, so a lit face
+  // does not shadow itself in stripes; faces turned from the sun are dark anyway.
+  vec3 n = normalize(vNormal);
+  vShadowPos = uShadowViewProj * vec4(world.xyz + n * (1.5 * uShadowTexel), 1.0);
   vUv = aUv * uTexST.xy + uTexST.zw;
   gl_Position = uViewProj * world;
 }
@@ -44,24 +51,40 @@ precision highp float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vShadowPos;
 uniform sampler2D uTexture;
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowStrength;  // 0: no shadow map this frame
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 uniform vec3 uFog;  // start, end, on
 uniform vec3 uFogColor;
 out vec4 fragColor;
+float Sunlit() {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (uShadowStrength <= 0.0 || any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+  // Four filtered taps half a texel apart: a soft edge two texels wide.
+  float d = 0.5 / float(textureSize(uShadowMap, 0).x);
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d, -d), p.z)) +
+            texture(uShadowMap, vec3(p.xy + vec2(-d, d), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(d, d), p.z));
+  return mix(1.0, s * 0.25, uShadowStrength);
+}
 void main() {
   // Texture rows are stored top first; mesh uvs have v = 0 at the bottom.
   vec4 albedo = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y)) * uColor;
   vec3 c = albedo.rgb;
   if (uLit == 1) {
-    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    c = albedo.rgb * (uAmbient + uLightColor * diffuse);
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    if (diffuse > 0.0) diffuse *= Sunlit();
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    c = albedo.rgb * (ambient + uLightColor * diffuse);
   }
   c += uEmission;
   if (uFog.z > 0.5) {
@@ -69,6 +92,47 @@ void main() {
     c = mix(uFogColor, c, f);
   }
   fragColor = vec4(c, albedo.a);
+}
+)";
+
+// Depth from the sun, for the shadow map; the colour is not written.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// The sky behind everything: one triangle over the screen, coloured by how far above
+// the horizon each pixel looks.
+const char* kSkyVertex = R"(#version 300 es
+out vec2 vScreen;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  vScreen = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vScreen;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec3 uHorizon;
+uniform vec3 uTop;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(uForward + vScreen.x * uRight + vScreen.y * uUp);
+  // Quickly away from the horizon's haze, then slowly to the deep blue overhead.
+  float t = sqrt(clamp(d.y, 0.0, 1.0));
+  fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
 }
 )";
 
@@ -127,6 +191,14 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// The bound texture is read smoothly and never wraps: render targets drawn again.
+void FilterLinearClamped() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 GLuint Compile(GLenum type, const char* source) {
   const GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &source, nullptr);
@@ -174,6 +246,14 @@ GlRenderer::GlRenderer() {
   lit_.id = Link(kLitVertex, kLitFragment);
   colored_.id = Link(kColoredVertex, kColoredFragment);
   ui_.id = Link(kUiVertex, kUiFragment);
+  depth_.id = Link(kDepthVertex, kDepthFragment);
+  sky_.id = Link(kSkyVertex, kSkyFragment);
+  glGenVertexArrays(1, &skyVao_);
+  // A 1-texel shadow map until a frame asks for one, so the lit shader's shadow sampler
+  // always has a depth texture behind it.
+  glGenTextures(1, &shadowMap_);
+  glGenFramebuffers(1, &shadowFbo_);
+  ResizeShadowMap(1);
 
   glGenTextures(1, &white_);
   glBindTexture(GL_TEXTURE_2D, white_);
@@ -213,6 +293,13 @@ GlRenderer::GlRenderer() {
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxView);
   maxTargetSize_ = std::min(maxRb, std::min(maxView[0], maxView[1]));
+  // The screen's own samples per pixel (0 when it has none), capped at what an
+  // offscreen target may have.
+  GLint samples = 0, maxSamples = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  screenSamples_ = std::max(0, std::min(samples, maxSamples));
 }
 
 GlRenderer::~GlRenderer() {
@@ -232,10 +319,86 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteRenderbuffers(1, &fboColor_);
     glDeleteRenderbuffers(1, &fboDepth_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteTextures(1, &resolveColor_);
   }
   glDeleteProgram(lit_.id);
   glDeleteProgram(colored_.id);
   glDeleteProgram(ui_.id);
+  glDeleteProgram(depth_.id);
+  glDeleteProgram(sky_.id);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteTextures(1, &shadowMap_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+}
+
+void GlRenderer::ResizeShadowMap(int size) {
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  FilterLinearClamped();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  shadowMapUsable_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!shadowMapUsable_ && size > 1) Log::Error("shadows: this GPU cannot draw a depth map; shadows are off");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  shadowMapSize_ = size;
+}
+
+void GlRenderer::DrawShadowMap(const RenderList& list) {
+  if (list.shadowMapSize != shadowMapSize_) ResizeShadowMap(list.shadowMapSize);
+  if (!shadowMapUsable_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowMapSize_, shadowMapSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // Both sides cast: the ground is a one-sided plane and props may be open.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(depth_.id);
+  glUniformMatrix4fv(depth_.U("uViewProj"), 1, GL_FALSE, list.shadowViewProj.m);
+  const RenderView& view = list.views[list.shadowView];
+  for (std::uint32_t i = 0; i < view.opaqueCount; ++i) {
+    const MeshDraw& draw = list.draws[view.firstOpaque + i];
+    GpuMesh& g = Upload(*draw.mesh);
+    if (draw.submesh >= static_cast<int>(g.ranges.size())) continue;
+    const auto [first, count] = g.ranges[static_cast<size_t>(draw.submesh)];
+    if (count == 0) continue;
+    glUniformMatrix4fv(depth_.U("uModel"), 1, GL_FALSE, draw.model.m);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(std::uint32_t)));
+    ++drawCalls;
+    triangles += count / 3;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, capturing_ ? fbo_ : 0);
+  glViewport(0, 0, targetWidth_, targetHeight_);
+}
+
+void GlRenderer::DrawSky(const RenderView& view, const Color& top) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id);
+  glUniform3f(sky_.U("uRight"), view.skyRight.x, view.skyRight.y, view.skyRight.z);
+  glUniform3f(sky_.U("uUp"), view.skyUp.x, view.skyUp.y, view.skyUp.z);
+  glUniform3f(sky_.U("uForward"), view.skyForward.x, view.skyForward.y, view.skyForward.z);
+  glUniform3f(sky_.U("uHorizon"), view.background.r, view.background.g, view.background.b);
+  glUniform3f(sky_.U("uTop"), top.r, top.g, top.b);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+  ++triangles;
+  glDepthMask(GL_TRUE);
 }
 
 GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
@@ -344,19 +507,30 @@ bool GlRenderer::BeginFrame(int screenWidth, int screenHeight, int supersize) {
         glGenFramebuffers(1, &fbo_);
         glGenRenderbuffers(1, &fboColor_);
         glGenRenderbuffers(1, &fboDepth_);
+        glGenFramebuffers(1, &resolveFbo_);
+        glGenTextures(1, &resolveColor_);
       }
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
       if (fboWidth_ != targetWidth_ || fboHeight_ != targetHeight_) {
+        // As many samples as the screen has, so a capture shows the edges a player sees.
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, targetWidth_, targetHeight_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_RGBA8, targetWidth_, targetHeight_);
         glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, targetWidth_, targetHeight_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH_COMPONENT24, targetWidth_,
+                                         targetHeight_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+        glBindTexture(GL_TEXTURE_2D, resolveColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth_, targetHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        FilterLinearClamped();
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+        resolveComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         fboWidth_ = targetWidth_;
         fboHeight_ = targetHeight_;
       }
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !resolveComplete_) {
         Log::Error("screen capture: the offscreen frame cannot be made on this GPU");
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         capturing_ = false;
@@ -383,6 +557,9 @@ void GlRenderer::Draw(const RenderList& list) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  const bool shadows = list.shadows && list.shadowView < list.views.size();
+  if (shadows) DrawShadowMap(list);
+  shadowStrength_ = shadows && shadowMapUsable_ ? list.shadowStrength : 0.0f;
   for (const RenderView& view : list.views) DrawView(list, view);
 }
 
@@ -393,9 +570,19 @@ void GlRenderer::SetFrameUniforms(const RenderList& list, const RenderView& view
   glUniform3f(lit_.U("uLightDirection"), list.lightDirection.x, list.lightDirection.y, list.lightDirection.z);
   glUniform3f(lit_.U("uLightColor"), list.lightColor.r, list.lightColor.g, list.lightColor.b);
   glUniform3f(lit_.U("uAmbient"), list.ambient.r, list.ambient.g, list.ambient.b);
+  glUniform3f(lit_.U("uGroundAmbient"), list.groundAmbient.r, list.groundAmbient.g, list.groundAmbient.b);
   glUniform3f(lit_.U("uFog"), list.fogStart, list.fogEnd, list.fog ? 1.0f : 0.0f);
-  glUniform3f(lit_.U("uFogColor"), list.fogColor.r, list.fogColor.g, list.fogColor.b);
+  // Under a sky the far ground fades into the horizon it meets.
+  const Color& fog = view.sky ? view.background : list.fogColor;
+  glUniform3f(lit_.U("uFogColor"), fog.r, fog.g, fog.b);
   glUniform1i(lit_.U("uTexture"), 0);
+  glUniform1i(lit_.U("uShadowMap"), 1);
+  glUniform1f(lit_.U("uShadowStrength"), shadowStrength_);
+  glUniformMatrix4fv(lit_.U("uShadowViewProj"), 1, GL_FALSE, list.shadowViewProj.m);
+  glUniform1f(lit_.U("uShadowTexel"), list.shadowTexel);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::DrawSubmesh(const MeshDraw& draw) {
@@ -429,6 +616,7 @@ void GlRenderer::DrawSubmesh(const MeshDraw& draw) {
 void GlRenderer::DrawView(const RenderList& list, const RenderView& view) {
   glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (view.sky) DrawSky(view, list.skyColor);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -523,7 +711,12 @@ bool GlRenderer::FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int&
   width = targetWidth_;
   height = targetHeight_;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  // Resolves the samples into a plain texture, read back here and drawn onto the screen:
+  // a multisampled screen takes no blit.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> rows(rgba.size());
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -534,10 +727,37 @@ bool GlRenderer::FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int&
                 rgba.data() + static_cast<size_t>(y) * stride);
   }
   // The screen shows the same frame, scaled down.
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, screenWidth_, screenHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenWidth_, screenHeight_);
+  ShowOnScreen(resolveColor_);
   return true;
+}
+
+void GlRenderer::ShowOnScreen(unsigned texture) {
+  const float w = static_cast<float>(screenWidth_), h = static_cast<float>(screenHeight_);
+  // The texture's rows run bottom first, as GL drew them: v = 0 at the bottom.
+  const Vertex2D quad[4] = {{0, 0, 0, 0, 255, 255, 255, 255},
+                            {w, 0, 1, 0, 255, 255, 255, 255},
+                            {w, h, 1, 1, 255, 255, 255, 255},
+                            {0, h, 0, 1, 255, 255, 255, 255}};
+  const std::uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glUseProgram(ui_.id);
+  const Mat4 proj = Mat4::Ortho(w, h);
+  glUniformMatrix4fv(ui_.U("uProjection"), 1, GL_FALSE, proj.m);
+  glUniform1i(ui_.U("uTexture"), 0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace engine

@@ -71,12 +71,24 @@ class GlRenderer {
   void SetFrameUniforms(const RenderList& list, const RenderView& view);
   void DrawEffects(const RenderList& list, const RenderView& view);
   void Evict();
+  void ResizeShadowMap(int size);
+  void DrawShadowMap(const RenderList& list);
+  void DrawSky(const RenderView& view, const Color& top);
+  void ShowOnScreen(unsigned texture);
 
-  Program lit_, colored_, ui_;
+  Program lit_, colored_, ui_, depth_, sky_;
+  unsigned skyVao_ = 0;
+  unsigned shadowMap_ = 0, shadowFbo_ = 0;
+  int shadowMapSize_ = 0;
+  bool shadowMapUsable_ = false;
+  float shadowStrength_ = 0;
   unsigned white_ = 0;
   unsigned coloredVao_ = 0, coloredVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+  unsigned resolveFbo_ = 0, resolveColor_ = 0;
+  bool resolveComplete_ = false;
+  int screenSamples_ = 0;
   int fboWidth_ = 0, fboHeight_ = 0;
   bool capturing_ = false;
   int targetWidth_ = 0, targetHeight_ = 0;

@@ -47,6 +47,10 @@ struct RenderView {
   Mat4 viewProj;
   Vec3 eye;
   Color background;
+  // The sky: the view's axes scaled to the screen's half extents at unit distance,
+  // so a pixel's direction is forward + x * right + y * up for its x, y in -1..1.
+  bool sky;
+  Vec3 skyRight, skyUp, skyForward;
   // Ranges into the list's draws (opaque in scene order, then transparent from far
   // to near) and effects (lines, then particles).
   std::uint32_t firstOpaque, opaqueCount, transparentCount;
@@ -61,6 +65,16 @@ struct RenderList {
   Vec3 lightDirection{0, -1, 0};
   Color lightColor = Color::black();
   Color ambient;
+  Color groundAmbient;  // the ambient light from below; equal to `ambient` without the hemisphere
+  Color skyColor;
+  // The sun's shadow: drawn from the opaque draws of view `shadowView`, world to the
+  // shadow map's clip space.
+  bool shadows = false;
+  std::uint32_t shadowView = 0;
+  Mat4 shadowViewProj;
+  int shadowMapSize = 0;
+  float shadowTexel = 0;  // one shadow-map texel in metres
+  float shadowStrength = 0;
   bool fog = false;
   Color fogColor;
   float fogStart = 0, fogEnd = 0;

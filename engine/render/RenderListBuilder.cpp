@@ -1,6 +1,7 @@
 #include "engine/render/RenderListBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/LiveComponents.h"
 #include "engine/core/MotionInterpolation.h"
@@ -36,6 +37,28 @@ const Material& DefaultMaterial() {
 
 std::uint32_t Count(size_t n) { return static_cast<std::uint32_t>(n); }
 
+// World to the shadow map's clip space: an orthographic box along the sun, `size`
+// metres square around `focus` and as deep again on each side, so casters behind the
+// focus still shadow it. The box moves in whole shadow-map texels, or the shadows'
+// edges would crawl as the camera follows the player.
+Mat4 ShadowViewProj(const Quat& sun, const Vec3& focus, float size, int mapSize) {
+  const Mat4 sunView = Mat4::View(Vec3{}, sun);
+  const float half = size * 0.5f;
+  const float texel = size / static_cast<float>(std::max(1, mapSize));
+  Vec3 centre = sunView.MultiplyPoint(focus);
+  centre.x = std::round(centre.x / texel) * texel;
+  centre.y = std::round(centre.y / texel) * texel;
+  const float nearZ = centre.z - size;
+  Mat4 box;
+  box.at(0, 0) = 1 / half;
+  box.at(0, 3) = -centre.x / half;
+  box.at(1, 1) = 1 / half;
+  box.at(1, 3) = -centre.y / half;
+  box.at(2, 2) = 1 / size;  // depth nearZ..nearZ + 2 * size maps to -1..1
+  box.at(2, 3) = -nearZ / size - 1;
+  return box * sunView;
+}
+
 }  // namespace
 
 RenderListBuilder::RenderListBuilder() {
@@ -64,6 +87,7 @@ std::span<T* const> RenderListBuilder::Live() const {
 
 void RenderListBuilder::Build(RenderList& out, float aspect, const RenderSettings& settings,
                               const LiveComponents* live, const MotionInterpolation* motion) {
+  settings_ = &settings;
   live_ = live;
   motion_ = motion;
   out.Clear();
@@ -71,6 +95,8 @@ void RenderListBuilder::Build(RenderList& out, float aspect, const RenderSetting
   out.lightDirection = light ? light->node().forward().normalized() : Vec3{0, -1, 0};
   out.lightColor = light ? light->color() * light->intensity() : Color::black();
   out.ambient = settings.ambientLight;
+  out.groundAmbient = settings.hemisphereAmbient ? settings.groundAmbient : settings.ambientLight;
+  out.skyColor = settings.skyColor;
   out.fog = settings.fog;
   out.fogColor = settings.fogColor;
   out.fogStart = settings.fogStartDistance;
@@ -88,6 +114,23 @@ void RenderListBuilder::Build(RenderList& out, float aspect, const RenderSetting
     }
   }
   for (Camera* c : cameras_) AddView(out, *c, aspect);
+
+  // The shadow follows what the main camera looks at (the first camera without one).
+  out.shadows = settings.shadows && light && !cameras_.empty() && settings.shadowDistance > 0;
+  if (!out.shadows) return;
+  out.shadowView = 0;
+  for (size_t i = 0; i < cameras_.size(); ++i) {
+    if (cameras_[i]->isMain()) {
+      out.shadowView = Count(i);
+      break;
+    }
+  }
+  const RenderView& view = out.views[out.shadowView];
+  const Vec3 focus = view.eye + view.skyForward.normalized() * (settings.shadowDistance * 0.5f);
+  out.shadowMapSize = std::clamp(settings.shadowMapSize, 64, 4096);
+  out.shadowTexel = settings.shadowDistance / static_cast<float>(out.shadowMapSize);
+  out.shadowStrength = std::clamp(settings.shadowStrength, 0.0f, 1.0f);
+  out.shadowViewProj = ShadowViewProj(light->node().rotation(), focus, settings.shadowDistance, out.shadowMapSize);
 }
 
 void RenderListBuilder::AddView(RenderList& out, Camera& camera, float aspect) {
@@ -98,8 +141,14 @@ void RenderListBuilder::AddView(RenderList& out, Camera& camera, float aspect) {
   Quat turn;
   if (motion_) motion_->DrawOffset(camera.node(), shift, turn);
   const Quat look = turn * camera.node().rotation();
-  view.viewProj = Mat4::Perspective(camera.fieldOfView(), aspect, camera.nearClipPlane(), camera.farClipPlane()) *
+  const float fov = camera.drawnFieldOfView(aspect);
+  view.viewProj = Mat4::Perspective(fov, aspect, camera.nearClipPlane(), camera.farClipPlane()) *
                   Mat4::View(view.eye, look);
+  const float up = std::tan(fov * Mathf::Deg2Rad * 0.5f);
+  view.sky = settings_->sky;
+  view.skyRight = look * Vec3::right() * (up * aspect);
+  view.skyUp = look * Vec3::up() * up;
+  view.skyForward = look * Vec3::forward();
 
   view.firstOpaque = Count(out.draws.size());
   transparent_.clear();

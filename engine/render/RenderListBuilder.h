@@ -40,6 +40,7 @@ class RenderListBuilder {
   template <class T>
   std::span<T* const> Live() const;
 
+  const RenderSettings* settings_ = nullptr;
   const LiveComponents* live_ = nullptr;
   const MotionInterpolation* motion_ = nullptr;
   std::vector<Camera*> cameras_;

@@ -11,11 +11,22 @@ void SceneRenderSettings::Awake() {
   RenderModule* render = sceneObject().engine().GetModule<RenderModule>();
   if (!render) return;
   RenderSettings& s = render->settings();
+  s.shadows = shadows_;
+  s.shadowMapSize = shadowMapSize_;
+  s.shadowDistance = shadowDistance_;
+  s.shadowStrength = shadowStrength_;
   s.ambientLight = ambientLight_;
+  s.hemisphereAmbient = hemisphereAmbient_;
+  s.groundAmbient = groundAmbient_;
+  s.sky = sky_;
+  s.skyColor = skyColor_;
   s.fog = fog_;
   s.fogColor = fogColor_;
   s.fogStartDistance = fogStartDistance_;
   s.fogEndDistance = fogEndDistance_;
+  s.fitPortrait = fitPortrait_;
+  s.portraitMinHorizontalFieldOfView = portraitMinHorizontalFieldOfView_;
+  s.portraitMaxFieldOfView = portraitMaxFieldOfView_;
 }
 
 }  // namespace engine

@@ -14,19 +14,42 @@ class SceneRenderSettings : public Component {
   void Awake() override;
 
   static void Properties(PropertyDeclaration<SceneRenderSettings>& s) {
-    s.Add("ambientLight", &SceneRenderSettings::ambientLight_)
+    s.Add("shadows", &SceneRenderSettings::shadows_)
+        .Add("shadowMapSize", &SceneRenderSettings::shadowMapSize_).AtLeast(64).AtMost(4096)
+        .Add("shadowDistance", &SceneRenderSettings::shadowDistance_).Above(0)
+        .Add("shadowStrength", &SceneRenderSettings::shadowStrength_).AtLeast(0).AtMost(1)
+        .Add("ambientLight", &SceneRenderSettings::ambientLight_)
+        .Add("hemisphereAmbient", &SceneRenderSettings::hemisphereAmbient_)
+        .Add("groundAmbient", &SceneRenderSettings::groundAmbient_)
+        .Add("sky", &SceneRenderSettings::sky_)
+        .Add("skyColor", &SceneRenderSettings::skyColor_)
         .Add("fog", &SceneRenderSettings::fog_)
         .Add("fogColor", &SceneRenderSettings::fogColor_)
         .Add("fogStartDistance", &SceneRenderSettings::fogStartDistance_)
-        .Add("fogEndDistance", &SceneRenderSettings::fogEndDistance_);
+        .Add("fogEndDistance", &SceneRenderSettings::fogEndDistance_)
+        .Add("fitPortrait", &SceneRenderSettings::fitPortrait_)
+        .Add("portraitMinHorizontalFieldOfView", &SceneRenderSettings::portraitMinHorizontalFieldOfView_).Above(0).AtMost(170)
+        .Add("portraitMaxFieldOfView", &SceneRenderSettings::portraitMaxFieldOfView_).Above(0).AtMost(170);
   }
 
  private:
-  Color ambientLight_ = RenderSettings{}.ambientLight;
-  bool fog_ = RenderSettings{}.fog;
-  Color fogColor_ = RenderSettings{}.fogColor;
-  float fogStartDistance_ = RenderSettings{}.fogStartDistance;
-  float fogEndDistance_ = RenderSettings{}.fogEndDistance;
+  static constexpr RenderSettings kDefaults{};
+  bool shadows_ = kDefaults.shadows;
+  int shadowMapSize_ = kDefaults.shadowMapSize;
+  float shadowDistance_ = kDefaults.shadowDistance;
+  float shadowStrength_ = kDefaults.shadowStrength;
+  Color ambientLight_ = kDefaults.ambientLight;
+  bool hemisphereAmbient_ = kDefaults.hemisphereAmbient;
+  Color groundAmbient_ = kDefaults.groundAmbient;
+  bool sky_ = kDefaults.sky;
+  Color skyColor_ = kDefaults.skyColor;
+  bool fog_ = kDefaults.fog;
+  Color fogColor_ = kDefaults.fogColor;
+  float fogStartDistance_ = kDefaults.fogStartDistance;
+  float fogEndDistance_ = kDefaults.fogEndDistance;
+  bool fitPortrait_ = kDefaults.fitPortrait;
+  float portraitMinHorizontalFieldOfView_ = kDefaults.portraitMinHorizontalFieldOfView;
+  float portraitMaxFieldOfView_ = kDefaults.portraitMaxFieldOfView;
 };
 
 }  // namespace engine

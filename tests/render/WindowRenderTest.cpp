@@ -96,13 +96,14 @@ class WindowRender : public ::testing::Test {
 };
 
 // Camera 5 units behind the origin looking along +z; a 2-unit cube at the origin in
-// orange, lit head-on by a half-strength sun, ambient 0.2; a small unlit green cube up
-// and to the right.
+// orange, lit head-on by a half-strength sun, a flat ambient 0.2 and a plain background
+// (no sky); a small unlit green cube up and to the right.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Camera", "position": [0, 0, -5],
    "components": [{"type": "Camera", "main": true, "fieldOfView": 60, "backgroundColor": [0.2, 0.4, 0.6]}]},
   {"name": "Sun", "rotation": [0, 0, 0], "components": [{"type": "Light", "intensity": 0.5}]},
-  {"name": "Settings", "components": [{"type": "SceneRenderSettings", "ambientLight": [0.2, 0.2, 0.2]}]},
+  {"name": "Settings", "components": [{"type": "SceneRenderSettings", "ambientLight": [0.2, 0.2, 0.2],
+                                           "hemisphereAmbient": false, "sky": false}]},
   {"name": "Cube", "scale": [2, 2, 2],
    "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"color": [1, 0.5, 0.25]}}]},
   {"name": "Marker", "position": [1.9, 1.3, -1], "scale": [0.3, 0.3, 0.3],
@@ -179,12 +180,12 @@ TEST_F(WindowRender, DrawListQuadsLandOnTopAtTheirScreenPixels) {
 }
 
 TEST_F(WindowRender, FogAndSecondCameraDepthOrder) {
-  // The far cube sits past the fog's end: it takes the fog colour exactly. A second
-  // camera of higher depth draws last and so owns the frame.
+  // The far cube sits past the fog's end: it takes the fog colour exactly (with no sky,
+  // whose horizon would set it). A second camera of higher depth draws last and so owns the frame.
   world_->Scene("Fog", R"({"objects": [
     {"name": "Camera", "position": [0, 0, -5],
      "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0]}]},
-    {"name": "Settings", "components": [{"type": "SceneRenderSettings", "fog": true, "fogColor": [1, 0, 1],
+    {"name": "Settings", "components": [{"type": "SceneRenderSettings", "sky": false, "fog": true, "fogColor": [1, 0, 1],
                                           "fogStartDistance": 1, "fogEndDistance": 4}]},
     {"name": "Cube", "scale": [2, 2, 2],
      "components": [{"type": "MeshRenderer", "mesh": "cube", "material": {"shader": "Unlit", "color": [0, 1, 0]}}]},
@@ -203,6 +204,64 @@ TEST_F(WindowRender, FogAndSecondCameraDepthOrder) {
   ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
   Frame();
   ExpectColor(ReadPng(path).At(kWidth / 2, kHeight / 2), 1, 1, 0, "overlay camera's background");
+}
+
+// A capsule standing on grey ground, the sun low from the left (its shadow falls to
+// the capsule's right), the camera a little above, tilted down 10 degrees so the upper
+// rows of the frame look into the sky.
+std::string StandingPlayerScene(bool effects) {
+  const std::string on = effects ? "true" : "false";
+  return R"({"objects": [
+    {"name": "Camera", "position": [0, 3, -8], "rotation": [10, 0, 0],
+     "components": [{"type": "Camera", "main": true, "fieldOfView": 60, "backgroundColor": [0.7, 0.8, 0.9]}]},
+    {"name": "Sun", "rotation": [45, 90, 0], "components": [{"type": "Light"}]},
+    {"name": "Settings", "components": [{"type": "SceneRenderSettings", "shadows": )" + on + R"(, "sky": )" + on +
+         R"(, "skyColor": [0.1, 0.2, 0.6]}]},
+    {"name": "Ground", "scale": [4, 1, 4],
+     "components": [{"type": "MeshRenderer", "mesh": "plane", "material": {"color": [0.6, 0.6, 0.6]}}]},
+    {"name": "Player", "position": [0, 1, 0],
+     "components": [{"type": "MeshRenderer", "mesh": "capsule", "material": {"color": [0.9, 0.5, 0.1]}}]}
+  ]})";
+}
+
+int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
+
+TEST_F(WindowRender, ThePlayerStandsInItsShadowUnderAGradientSky) {
+  for (bool effects : {true, false}) {
+    SCOPED_TRACE(effects ? "shadows and sky on" : "shadows and sky off");
+    const std::string name = effects ? "On" : "Off";
+    world_->Scene(name, StandingPlayerScene(effects));
+    world_->engine().Boot(name);
+    Frame();
+    const std::string path = Temp("standing" + name + ".png");
+    ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+    Frame();
+    const Png png = ReadPng(path);
+    ASSERT_EQ(png.width, kWidth);
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto ground = [&](float x, float z) {
+      const Vec3 p = cam->WorldToScreenPoint({x, 0, z});
+      return png.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+    };
+    // A metre to the capsule's right lies in its shadow; a metre to its left is in the sun.
+    const int shaded = Brightness(ground(1.0f, 0)), sunlit = Brightness(ground(-1.0f, 0));
+    if (effects) {
+      EXPECT_LT(shaded, sunlit * 3 / 4) << "the ground under the player's shadow";
+    } else {
+      EXPECT_NEAR(shaded, sunlit, 6) << "no shadow: the ground is lit alike on both sides";
+    }
+    // The top row looks 20 degrees up, row 81 just above the horizon (row 83): the sky
+    // deepens from the background colour at the horizon towards skyColor overhead.
+    const auto overhead = png.At(kWidth / 2, 2), horizon = png.At(kWidth / 2, 81);
+    if (effects) {
+      EXPECT_NEAR(horizon[0], 179, 25) << "just above the horizon: nearly the background colour";
+      EXPECT_LT(overhead[0], horizon[0] - 60) << "the sky's top is deeper than its horizon";
+      EXPECT_LT(overhead[1], horizon[1] - 60);
+    } else {
+      ExpectColor(overhead, 0.7f, 0.8f, 0.9f, "the plain background");
+    }
+  }
 }
 
 // Slides its node along x in the physics steps, asking for it to be drawn between

@@ -38,8 +38,19 @@ Window::Window(const WindowSettings& settings) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  const bool multisampled = settings.multisamples > 1;
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? settings.multisamples : 0);
   window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                              settings.height, flags);
+  if (!window_ && multisampled) {
+    // No multisampled visual here: a window with hard edges beats none.
+    Log::Warning(std::string("no multisampled window (") + SDL_GetError() + "), drawing without anti-aliasing");
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, flags);
+  }
   if (!window_) {
     const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -65,8 +76,10 @@ Window::Window(const WindowSettings& settings) {
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   glVersion_ = version ? version : "";
   glRenderer_ = renderer ? renderer : "";
+  int samples = 0;
+  SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
   Log::Info("window " + std::to_string(settings.width) + "x" + std::to_string(settings.height) + ", " + glVersion_ +
-            " on " + glRenderer_);
+            " on " + glRenderer_ + (samples > 1 ? ", " + std::to_string(samples) + "x anti-aliased" : ""));
   UpdateSize();
 }
 

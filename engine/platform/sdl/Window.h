@@ -16,6 +16,9 @@ struct WindowSettings {
   bool vsync = true;
   bool resizable = true;
   bool hidden = false;
+  // Samples per pixel for anti-aliased edges; a driver without them gets a plain
+  // window. 0 or 1: none, for a device that cannot afford them.
+  int multisamples = 4;
 };
 
 // No display, or no GL context of a usable version.
