@@ -84,15 +84,8 @@ void Run(benchmark::State& state, const char* propController) {
   Clips clips(propController);
   // A few seconds first: every renderer has its own material and every blend has run once.
   clips.world.Step(180, kFrame);
-  std::size_t allocations = 0;
-  std::size_t frames = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    clips.world.engine().Frame(kFrame);
-    allocations += scope.count();
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  const double allocations = bench::AllocationsPerIteration(state, [&] { clips.world.engine().Frame(kFrame); });
+  state.counters["allocs/frame"] = allocations;
   state.counters["animators"] = 2 * kObjects;
 }
 

@@ -74,15 +74,8 @@ void Run(benchmark::State& state, bool props) {
   world.engine().Boot("Cutscenes");
   // A few seconds first, so every track has passed its clips' edges once.
   world.Step(180, kFrame);
-  std::size_t allocations = 0;
-  std::size_t frames = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    world.engine().Frame(kFrame);
-    allocations += scope.count();
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  const double allocations = bench::AllocationsPerIteration(state, [&] { world.engine().Frame(kFrame); });
+  state.counters["allocs/frame"] = allocations;
   state.counters["directors"] = kDirectors;
 }
 // 20000 frames stay inside the timeline's ten minutes.

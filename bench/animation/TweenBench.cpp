@@ -38,15 +38,8 @@ void BM_TweensOnNodesAndUi(benchmark::State& state) {
     tweens.Property(panel.node(), alpha, faded, yoyo);
   }
   world.Step(60, kFrame);
-  std::size_t allocations = 0;
-  std::size_t frames = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    world.engine().Frame(kFrame);
-    allocations += scope.count();
-    ++frames;
-  }
-  state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  const double allocations = bench::AllocationsPerIteration(state, [&] { world.engine().Frame(kFrame); });
+  state.counters["allocs/frame"] = allocations;
   state.counters["tweens"] = static_cast<double>(tweens.count());
 }
 BENCHMARK(BM_TweensOnNodesAndUi);

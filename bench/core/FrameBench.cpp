@@ -38,15 +38,8 @@ void BM_IdleSteadyFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);  // warm up: starts run, buffers settle
 
-  std::size_t allocations = 0;
-  std::size_t frames = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    engine.Frame(1.0f / 60.0f);
-    allocations += scope.count();
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  const double allocations = bench::AllocationsPerIteration(state, [&] { engine.Frame(1.0f / 60.0f); });
+  state.counters["allocs_per_frame"] = allocations;
   state.counters["objects"] = objects;
 }
 BENCHMARK(BM_IdleSteadyFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);

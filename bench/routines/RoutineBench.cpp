@@ -83,16 +83,9 @@ void BM_PendingTimersSteadyFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) engine.Frame(kFrame);
 
-  std::size_t allocations = 0;
-  std::size_t frames = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    engine.Frame(kFrame);
-    allocations += scope.count();
-    ++frames;
-  }
+  const double allocations = bench::AllocationsPerIteration(state, [&] { engine.Frame(kFrame); });
   benchmark::DoNotOptimize(sink);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = allocations;
   state.counters["pending"] = static_cast<double>(engine.routines().runningCount());
 }
 BENCHMARK(BM_PendingTimersSteadyFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

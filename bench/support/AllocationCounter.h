@@ -18,4 +18,19 @@ class AllocationScope {
   std::size_t start_;
 };
 
+// Runs `step` once per benchmark iteration (`for (auto _ : state)`) and returns
+// the allocations it made per iteration.
+template <class State, class Step>
+double AllocationsPerIteration(State& state, Step&& step) {
+  std::size_t allocations = 0;
+  std::size_t iterations = 0;
+  for (auto _ : state) {
+    AllocationScope scope;
+    step();
+    allocations += scope.count();
+    ++iterations;
+  }
+  return iterations ? static_cast<double>(allocations) / static_cast<double>(iterations) : 0.0;
+}
+
 }  // namespace bench
