@@ -1,7 +1,7 @@
 #pragma once
 // Reading typed values from JSON content. FieldReader<T>::Read(value, json, ctx)
 // is specialised per type; a struct with `static void Properties(PropertyDeclaration<S>&)`
-// reads as a JSON object through its schema. Game types add their own
+// reads as a JSON object through its property table. Game types add their own
 // specialisation where they need a different shape.
 
 #include <cstdint>
