@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/content/FieldReader.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
 
 namespace engine {
@@ -28,9 +29,12 @@ class Mesh {
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<std::vector<std::uint32_t>> submeshes;
-  // Skinning data is kept with the mesh; drawing ignores it until skinning exists.
+  // Skinning: per vertex, four bones (indices into the renderer's bones) and their
+  // weights; per bone, its name and its bind pose (the inverse of the bone's
+  // mesh-space matrix when the mesh was bound to it).
   std::vector<BoneWeight> boneWeights;
   std::vector<std::string> boneNames;
+  std::vector<Mat4> bindPoses;
 
   // Bump after changing the data so the renderer uploads it again.
   std::uint64_t version = 1;
