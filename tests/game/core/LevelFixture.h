@@ -73,7 +73,8 @@ inline constexpr int kLayouts = 5;
 
 class LevelFixture : public GameCoreFixture {
  public:
-  explicit LevelFixture(int titans = 1) {
+  // `objects`: more scene objects, each written as ", {...}".
+  explicit LevelFixture(int titans = 1, const std::string& objects = "") {
     world.registry().Register<TestRigPart>();
     world.registry().Register<TestPlayer>();
     world.registry().Register<TestTitan>();
@@ -100,7 +101,7 @@ class LevelFixture : public GameCoreFixture {
       {"name": "Player", "components": [{"type": "TestPlayer"}], "children": [{"name": "Root", "position": [0, 1, 0]}]},
       {"name": "FollowRig", "rotation": [20, 45, 0], "components": [{"type": "TestRigPart"}],
        "children": [{"name": "Cam", "components": [{"type": "TestRigPart"}]}]})" +
-                                  titanObjects + "]}");
+                                  titanObjects + objects + "]}");
   }
 
   Game& game() { return Game::Instance(); }
