@@ -58,10 +58,9 @@ void Game::Start() {
     engine::Log::Error("Game: the level has no player");
   }
   LoadLevel(found);
-  if (!found) return;
-  found->onDeath().Subscribe(*this, [this] { PlayerFail(true); });
+  if (found) found->onDeath().Subscribe(*this, [this] { PlayerFail(true); });
   if (GameMain::Instance().startPausedLevel()) {
-    found->WaitForStartLevel();
+    if (found) found->WaitForStartLevel();
     return;
   }
   const engine::Ref<Game> self = this;
