@@ -2,5 +2,9 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "game/titans/ProtectObjective.h"
+#include "game/titans/TargetIndicator.h"
 
-void RegisterTitanComponents(engine::ComponentRegistry& registry) { registry.Register<ProtectObjective>(); }
+void RegisterTitanComponents(engine::ComponentRegistry& registry) {
+  registry.Register<ProtectObjective>();
+  registry.Register<TargetIndicator>();
+}
