@@ -100,6 +100,19 @@ TEST_F(GameTest, ALevelStartedInItsOwnSceneStartsByItself) {
   EXPECT_EQ(game().levelInstance()->name(), "Layout0");
 }
 
+TEST_F(GameTest, ALevelReachedFromTheTutorialStartsByItself) {
+  world.engine().Boot("LoaderScene");
+  world.Step(90);
+  GameMain::Instance().GoToTutorial();
+  world.Step();
+  GameMain::Instance().GoToLevel(1);
+  for (int i = 0; i < 10 && GameMain::Instance().transitioning(); ++i) world.Step();
+  ASSERT_FALSE(GameMain::Instance().transitioning());
+  world.Step();
+  EXPECT_EQ(game().state(), Game::GameState::Play);
+  EXPECT_EQ(player().calls, (std::vector<std::string>{"SetTransform", "StartLevel"}));
+}
+
 TEST_F(GameTest, WithLoadLevelsOffNothingIsPlacedAndThePlayerStays) {
   world.Scene("LevelScene", R"({"objects": [
     {"name": "Game", "components": [{"type": "Game", "levels": ["Layout3"]}]},
