@@ -43,6 +43,7 @@ TEST(StartupScenario, SavedLevelFiveStartsThatLevelPaused) {
   EXPECT_EQ(state["GameMain"]["startPausedLevel"], true);
   EXPECT_EQ(state["GameMain"]["lastScene"], "LoaderScene");
   EXPECT_EQ(state["loadedScenes"], (nlohmann::json{"LevelScene", "UILevelScene"}));
+  EXPECT_EQ(state["Game"]["state"], "Idle") << "behind the start screen";
 }
 
 TEST(StartupScenario, StartingInTheLevelSceneMakesTheRootAndAddsTheUiAtOnce) {
@@ -53,7 +54,12 @@ TEST(StartupScenario, StartingInTheLevelSceneMakesTheRootAndAddsTheUiAtOnce) {
   ASSERT_EQ(loads.size(), 2u) << r.output;
   EXPECT_EQ(loads[1]["scene"], "UILevelScene");
   EXPECT_LT(loads[1]["time"].get<double>(), 0.1) << "no 1.5 s wait";
-  EXPECT_EQ(r.LastProbe()["GameMain"]["startPausedLevel"], false);
+  const auto state = r.LastProbe();
+  EXPECT_EQ(state["GameMain"]["startPausedLevel"], false);
+  EXPECT_EQ(state["Game"]["state"], "Play") << "the level starts by itself";
+  EXPECT_EQ(state["Game"]["titansKilled"], 0);
+  EXPECT_EQ(state["ProtectObjective"]["health"], state["ProtectObjective"]["maxHealth"]);
+  EXPECT_GT(state["ProtectObjective"]["maxHealth"], 0) << "the tower stands on its parts";
 }
 
 TEST(StartupScenario, CorruptPreferencesAreKeptAsideAndTheGameStartsWithDefaults) {
