@@ -58,7 +58,7 @@ void Game::Start() {
     engine::Log::Error("Game: the level has no player");
   }
   LoadLevel(found);
-  if (found) found->onDeath().Subscribe(*this, [this] { PlayerFail(true); });
+  if (found) found->KnockedOut().Subscribe(*this, [this] { PlayerFail(true); });
   if (GameMain::Instance().startPausedLevel()) {
     if (found) found->WaitForStartLevel();
     return;
@@ -157,7 +157,7 @@ void Game::LevelCompleted() {
 void Game::ShowWinCamera() {
   LevelPlayer* p = player();
   if (!p || winCameraTemplate_.empty()) return;
-  engine::Component* follow = p->cameraController();
+  engine::Component* follow = p->followCamera();
   if (follow) follow->sceneObject().SetActive(false);
   engine::Node& body = p->playerComponent().node();
   engine::SceneObject& rig = engine::Instantiate(winCameraTemplate_.name, body.position(), YawOf(follow));
@@ -184,16 +184,17 @@ void Game::PlayerFail(bool dead) {
 void Game::ShowLoseCamera() {
   LevelPlayer* p = player();
   if (!p || loseCameraTemplate_.empty()) return;
-  engine::Component* follow = p->cameraController();
-  if (engine::Component* cam = p->cam()) cam->sceneObject().SetActive(false);
-  engine::Node& bone = p->MainBone();
-  engine::SceneObject& rig = engine::Instantiate(loseCameraTemplate_.name, bone.position(), YawOf(follow));
+  engine::Component* follow = p->followCamera();
+  if (engine::Component* view = p->followCameraView()) view->sceneObject().SetActive(false);
+  engine::Node* bone = p->MainBone();
+  if (!bone) bone = &p->playerComponent().node();
+  engine::SceneObject& rig = engine::Instantiate(loseCameraTemplate_.name, bone->position(), YawOf(follow));
   loseCameraInstance_ = &rig;
   if (EasyVirtualParent* parent = RigOf(rig, loseCameraTemplate_.name)) {
     // It follows the falling body's position but keeps its own view direction.
     parent->rotation(false);
     parent->smoothness(1.0f);
-    parent->SetParent(&bone);
+    parent->SetParent(bone);
   }
 }
 
@@ -207,7 +208,7 @@ void Game::Revive(bool dead) {
   }
   if (dead) {
     if (p) {
-      if (engine::Component* cam = p->cam()) cam->sceneObject().SetActive(true);
+      if (engine::Component* view = p->followCameraView()) view->sceneObject().SetActive(true);
       p->Revive();
     }
     if (engine::SceneObject* lose = loseCameraInstance_.get()) engine::Destroy(*lose);

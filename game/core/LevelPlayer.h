@@ -2,7 +2,8 @@
 // What the level controller asks of the player character: place it, hold it
 // behind the start screen, release it, stop it, revive it, and read its coins,
 // its follow camera and its main bone. The player's controller implements it;
-// the level finds it among the scene's components.
+// the level finds the first live component that does, so the core does not
+// depend on the player's library (the player builds on the core).
 
 #include "engine/core/Event.h"
 
@@ -25,20 +26,20 @@ class LevelPlayer {
   // Coins collected in this level.
   virtual int realCoins() const = 0;
   // Raised when the player is knocked out.
-  virtual engine::Event<>& onDeath() = 0;
+  virtual engine::Event<>& KnockedOut() = 0;
 
   // Moves the player onto the node's position and rotation and turns the follow camera at once.
-  virtual void SetTransform(engine::Node& target) = 0;
+  virtual void SetTransform(const engine::Node& startTransform) = 0;
   // Holds the player still, framed by the idle camera, until StartLevel.
   virtual void WaitForStartLevel() = 0;
   virtual void StartLevel() = 0;
   virtual void Revive() = 0;
 
   // The follow camera controller and its camera component; empty when the level has none.
-  virtual engine::Component* cameraController() = 0;
-  virtual engine::Component* cam() = 0;
-  // The node of the character's main bone.
-  virtual engine::Node& MainBone() = 0;
+  virtual engine::Component* followCamera() const = 0;
+  virtual engine::Component* followCameraView() const = 0;
+  // The node of the character's main bone; empty when it has none.
+  virtual engine::Node* MainBone() const = 0;
 
  protected:
   LevelPlayer() = default;

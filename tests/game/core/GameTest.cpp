@@ -197,12 +197,12 @@ TEST_F(GameTest, AKnockOutStopsThePlayerAndShowsTheLoseCameraASecondLaterUntilAR
   ASSERT_NE(lose, nullptr);
   EXPECT_FALSE(cam.activeInHierarchy()) << "the follow camera's own camera goes dark";
   EXPECT_TRUE(followRig.activeSelf()) << "while its controller stays";
-  const engine::Vec3 bone = player().MainBone().position();
+  const engine::Vec3 bone = player().MainBone()->position();
   EXPECT_NEAR(lose->node().position().y, bone.y, 1e-3f) << "at the main bone";
   const auto* rig = lose->GetComponent<EasyVirtualParent>();
   EXPECT_FALSE(rig->rotation());
   EXPECT_EQ(rig->smoothness(), 1.0f);
-  EXPECT_EQ(rig->parent(), &player().MainBone());
+  EXPECT_EQ(rig->parent(), player().MainBone());
 
   game().Revive(true);
   EXPECT_EQ(game().state(), Game::GameState::Revive) << "it stays Revive for the rest of the level";

@@ -30,8 +30,8 @@ class TestPlayer : public engine::Component, public LevelPlayer {
   void run(bool value) override { running = value; }
   void inputActive(bool value) override { input = value; }
   int realCoins() const override { return coins; }
-  engine::Event<>& onDeath() override { return death; }
-  void SetTransform(engine::Node& target) override {
+  engine::Event<>& KnockedOut() override { return death; }
+  void SetTransform(const engine::Node& target) override {
     calls.push_back("SetTransform");
     node().SetPositionAndRotation(target.position(), target.rotation());
   }
@@ -41,9 +41,9 @@ class TestPlayer : public engine::Component, public LevelPlayer {
     running = input = true;
   }
   void Revive() override { calls.push_back("Revive"); }
-  engine::Component* cameraController() override { return Part("FollowRig"); }
-  engine::Component* cam() override { return Part("FollowRig/Cam"); }
-  engine::Node& MainBone() override { return *node().Find("Root"); }
+  engine::Component* followCamera() const override { return Part("FollowRig"); }
+  engine::Component* followCameraView() const override { return Part("FollowRig/Cam"); }
+  engine::Node* MainBone() const override { return node().Find("Root"); }
 
  private:
   static engine::Component* Part(const std::string& path) {
