@@ -124,6 +124,18 @@ TEST_F(GameTest, WithLoadLevelsOffNothingIsPlacedAndThePlayerStays) {
   EXPECT_EQ(player().calls, (std::vector<std::string>{"StartLevel"}));
 }
 
+TEST_F(GameTest, ContentThatLoadsLevelsWithoutLayoutsIsRefused) {
+  std::string file;
+  const std::string error = world.SceneError(
+      R"({"objects": [{"name": "Game", "components": [{"type": "Game", "loadLevels": true}]}]})", &file);
+  EXPECT_NE(error.find(file), std::string::npos) << error;
+  EXPECT_NE(error.find("Game"), std::string::npos) << error;
+  EXPECT_NE(error.find("levels"), std::string::npos) << error;
+  const std::string missing =
+      world.SceneError(R"({"objects": [{"name": "Game", "components": [{"type": "Game", "levels": ["Nowhere"]}]}]})");
+  EXPECT_NE(missing.find("Nowhere"), std::string::npos) << "a layout that is no template is named: " << missing;
+}
+
 TEST_F(GameWithThreeTitans, TheThirdDeathCompletesTheLevelAndTheWinCameraFollowsASecondLater) {
   BootLevel();
   Listen();
