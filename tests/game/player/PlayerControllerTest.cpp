@@ -78,6 +78,8 @@ class PlayerControllerTest : public ::testing::Test {
                                   {p.x, p.y}};
     });
     world.Template("Anchor", R"({"name": "Anchor", "children": [{"name": "HookLineEnd", "position": [0, 0, -0.3]}]})");
+    world.Template("Dust", R"({"name": "Dust", "components": [{"type": "ParticleSystem", "loop": false, "duration": 0.3,
+      "bursts": [{"time": 0, "count": 5}], "startLifetime": 0.3, "stopAction": "Destroy"}]})");
   }
 
   // The player on a floor among `level` objects; `playerFields` are extra fields
@@ -101,13 +103,15 @@ class PlayerControllerTest : public ::testing::Test {
           "HookSpeedByDistance": {"keys": [{"time": 0, "value": 1}, {"time": 1, "value": 1}]}},
          {"type": "PlayerController", "cameraController": "Rig", "hookWallTemplate": "Anchor",
           "HookLine": "Player/Rope", "hookLineRoot": "Player/Hand", "hookTip": "Player/Hand/Tip",
+          "vfxSpeed": "Player/SpeedLines", "vfxImpact": "Dust",
           "cameraZoomOutCurve": {"keys": [{"time": 0, "value": 0, "mode": "linear"},
                                           {"time": 1, "value": 1, "mode": "linear"}]},
           "inputActive": true, "run": false)" +
                                  playerFields + R"(}],
        "children": [
          {"name": "Hand", "position": [-0.5, 0.2, 0.3], "children": [{"name": "Tip"}]},
-         {"name": "Rope", "active": false, "components": [{"type": "LineRenderer", "useWorldSpace": false}]}]}
+         {"name": "Rope", "active": false, "components": [{"type": "LineRenderer", "useWorldSpace": false}]},
+         {"name": "SpeedLines", "active": false}]}
     ]})");
     world.engine().Boot(scene);
     player = world.engine().FindFirstObjectOfType<PlayerController>();
@@ -207,18 +211,21 @@ TEST_F(PlayerControllerTest, AThrowFromTheGroundHopsAndHooksAfterTheHopIgnoringT
   EXPECT_NEAR(Mover().HookTarget()->position().y, 3, 0.5f) << "the first wall, not the one tapped during the hop";
 }
 
-TEST_F(PlayerControllerTest, TheRopeRunsFromTheHandToTheAnchorWhileHooking) {
+TEST_F(PlayerControllerTest, TheRopeAndTheSpeedLinesShowWhileHookingAndDustRisesOnLanding) {
   Load({Box("Wall", {3, 3, 15}, {10, 10, 1})});
   // Found through the player: lookups by name skip inactive objects.
   engine::SceneObject& rope = player->node().Find("Rope")->sceneObject();
   engine::SceneObject& tip = player->node().Find("Hand/Tip")->sceneObject();
+  engine::SceneObject& speedLines = player->node().Find("SpeedLines")->sceneObject();
   EXPECT_FALSE(rope.activeSelf());
+  EXPECT_FALSE(speedLines.activeSelf());
   EXPECT_TRUE(tip.activeSelf());
   Tap(ScreenPointOf({3, 2, 14.5f}));
   Step(22);
   ASSERT_TRUE(player->hooking());
   EXPECT_TRUE(rope.activeSelf());
   EXPECT_FALSE(tip.activeSelf()) << "the hook is out of the hand";
+  EXPECT_TRUE(speedLines.activeSelf());
 
   engine::SceneObject* anchor = player->hookWallInstance();
   ASSERT_NE(anchor, nullptr);
@@ -238,7 +245,18 @@ TEST_F(PlayerControllerTest, TheRopeRunsFromTheHandToTheAnchorWhileHooking) {
   Step();
   EXPECT_FALSE(rope.activeSelf());
   EXPECT_TRUE(tip.activeSelf());
+  EXPECT_FALSE(speedLines.activeSelf());
   EXPECT_EQ(player->hookWallInstance(), nullptr);
+
+  // Back on the floor: dust one unit below the player, following it a moment, gone once played.
+  ASSERT_EQ(world.engine().FindObject("Dust"), nullptr);
+  for (int i = 0; i < 300 && !world.engine().FindObject("Dust"); ++i) Step();
+  engine::SceneObject* dust = world.engine().FindObject("Dust");
+  ASSERT_NE(dust, nullptr);
+  Step(5);
+  EXPECT_NEAR(Vec3::Distance(dust->node().position(), player->position() + Vec3::down()), 0, 1e-3f);
+  Step(100);  // its burst has lived its 0.3 s
+  EXPECT_EQ(world.engine().FindObject("Dust"), nullptr);
 }
 
 TEST_F(PlayerControllerTest, OnlyTheTwentyCollectedHitsOfTheRayCount) {
