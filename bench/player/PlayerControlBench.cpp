@@ -11,19 +11,12 @@
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/core/Engine.h"
-#include "engine/input/InputModule.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
-#include "engine/render/RenderModule.h"
-#include "engine/ui/UiModule.h"
-#include "game/GameComponents.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/CameraController.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 
@@ -67,32 +60,16 @@ const std::string kLevel = R"({"objects": [)" + Pillars() + R"(
 ]})";
 
 struct Play {
-  testing_support::TestWorld world;
-  engine::InputModule* input = nullptr;
+  testing_support::PlayWorld play;
+  testing_support::TestWorld& world = play.world;
   PlayerController* player = nullptr;
   CameraController* camera = nullptr;
 
   Play() {
-    RegisterGameComponents(world.registry());
-    engine::Engine& e = world.engine();
-    engine::PhysicsWorld::AddTo(e);
-    auto& screen = e.AddModule(std::make_unique<engine::Screen>(1080, 1920));
-    input = &e.AddModule(std::make_unique<engine::InputModule>());
-    e.AddModule(std::make_unique<engine::RenderModule>());
-    engine::UiSettings settings;
-    settings.headless = true;
-    settings.screen = &screen;
-    auto& ui = e.AddModule(std::make_unique<engine::UiModule>(settings));
-    engine::InputModule* in = input;
-    ui.pointerSource([in] {
-      const engine::Vec3 p = in->mousePosition();
-      return engine::PointerState{in->GetMouseButtonDown(0), in->GetMouseButtonUp(0), in->GetMouseButton(0),
-                                  {p.x, p.y}};
-    });
     world.Scene("Level", kLevel);
-    e.Boot("Level");
-    player = e.FindFirstObjectOfType<PlayerController>();
-    camera = e.FindFirstObjectOfType<CameraController>();
+    world.engine().Boot("Level");
+    player = world.engine().FindFirstObjectOfType<PlayerController>();
+    camera = world.engine().FindFirstObjectOfType<CameraController>();
   }
 
   void RunningFrame() {
@@ -117,13 +94,8 @@ struct Play {
 
   // A press and a release at the screen centre: the input hands them over on two frames.
   void TapFrames() {
-    engine::InputEvent e;
-    e.x = 540;
-    e.y = 960;
-    e.kind = engine::InputEventKind::PointerDown;
-    input->Push(e);
-    e.kind = engine::InputEventKind::PointerUp;
-    input->Push(e);
+    play.PushPointer(engine::InputEventKind::PointerDown, {540, 960});
+    play.PushPointer(engine::InputEventKind::PointerUp, {540, 960});
     world.engine().Frame(kFrame);
     world.engine().Frame(kFrame);
   }

@@ -186,6 +186,7 @@ void Game::ShowLoseCamera() {
   if (!p || loseCameraTemplate_.empty()) return;
   engine::Component* follow = p->followCamera();
   if (engine::Component* view = p->followCameraView()) view->sceneObject().SetActive(false);
+  // A character without a skeleton is watched at its own node.
   engine::Node* bone = p->MainBone();
   if (!bone) bone = &p->playerComponent().node();
   engine::SceneObject& rig = engine::Instantiate(loseCameraTemplate_.name, bone->position(), YawOf(follow));

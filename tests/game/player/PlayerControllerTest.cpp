@@ -10,25 +10,19 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/input/InputModule.h"
 #include "engine/input/KeyNames.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/render/RenderModule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiModule.h"
-#include "game/GameComponents.h"
 #include "game/player/HookableTitan.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/presentation/CameraController.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 
@@ -66,22 +60,6 @@ class TestTitan : public engine::Component, public HookableTitan {
 class PlayerControllerTest : public ::testing::Test {
  protected:
   PlayerControllerTest() {
-    RegisterGameComponents(world.registry());
-    engine::Engine& e = world.engine();
-    engine::PhysicsWorld::AddTo(e);
-    screen = &e.AddModule(std::make_unique<engine::Screen>(1080, 1920));
-    input = &e.AddModule(std::make_unique<engine::InputModule>());
-    e.AddModule(std::make_unique<engine::RenderModule>());
-    engine::UiSettings settings;
-    settings.headless = true;
-    settings.screen = screen;
-    ui = &e.AddModule(std::make_unique<engine::UiModule>(settings));
-    engine::InputModule* in = input;
-    ui->pointerSource([in] {
-      const Vec3 p = in->mousePosition();
-      return engine::PointerState{in->GetMouseButtonDown(0), in->GetMouseButtonUp(0), in->GetMouseButton(0),
-                                  {p.x, p.y}};
-    });
     world.Template("Anchor", R"({"name": "Anchor", "children": [{"name": "HookLineEnd", "position": [0, 0, -0.3]}]})");
     world.Template("Dust", R"({"name": "Dust", "components": [{"type": "ParticleSystem", "loop": false, "duration": 0.3,
       "bursts": [{"time": 0, "count": 5}], "startLifetime": 0.3, "stopAction": "Destroy"}]})");
@@ -133,28 +111,19 @@ class PlayerControllerTest : public ::testing::Test {
     const Vec3 s = Cam().WorldToScreenPoint(world);
     return {s.x, s.y};
   }
-  void Push(engine::InputEventKind kind, Vec2 at) {
-    engine::InputEvent e;
-    e.kind = kind;
-    e.x = at.x;
-    e.y = at.y;
-    input->Push(e);
-  }
   // Presses at `at`, holds for `holdFrames` frames, releases at `at` + `moved`,
   // and runs the frame of the release.
   void Tap(Vec2 at, int holdFrames = 0, Vec2 moved = {}) {
-    Push(engine::InputEventKind::PointerDown, at);
+    play.PushPointer(engine::InputEventKind::PointerDown, at);
     for (int i = 0; i < holdFrames; ++i) Step();
-    Push(engine::InputEventKind::PointerUp, {at.x + moved.x, at.y + moved.y});
+    play.PushPointer(engine::InputEventKind::PointerUp, {at.x + moved.x, at.y + moved.y});
     Step(holdFrames == 0 ? 2 : 1);
   }
   engine::SceneObject& Object(const std::string& name) { return *world.engine().FindObject(name); }
   PlayerMovementController& Mover() { return *player->movementController(); }
 
-  testing_support::TestWorld world;
-  engine::Screen* screen = nullptr;
-  engine::InputModule* input = nullptr;
-  engine::UiModule* ui = nullptr;
+  testing_support::PlayWorld play;
+  testing_support::TestWorld& world = play.world;
   PlayerController* player = nullptr;
   int hookBegins = 0;
 
@@ -383,7 +352,7 @@ TEST_F(PlayerControllerTest, KeyboardModeWalksAndFacesAlongTheArrowKeys) {
   engine::InputEvent right;
   right.kind = engine::InputEventKind::KeyDown;
   right.key = engine::KeyNames::Find("right");
-  input->Push(right);
+  play.input->Push(right);
   Step(100);
   EXPECT_TRUE(player->run());
   const Vec3 moved = player->position() - start;
