@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -39,10 +40,12 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 // the file's name, so a connection opened on a file that is then renamed would
 // take the journal of whatever store is made under that name for its own: a read
 // would play the new store's half-written transaction back into the renamed file
-// and delete the journal under its writer. So a file is only ever opened and first
-// read under the folder's lock, shared, and only ever moved aside and replaced
-// under it, exclusive. Once read, a connection stays on the right file, since
-// nothing renames a store that reads well.
+// and delete the journal under its writer. So a store is opened and first read
+// only under the folder's lock held shared, and a damaged file is moved aside and
+// replaced only under it held exclusive, by one process while no other has a
+// connection open. Once read, a connection stays on the right file, as nothing
+// renames a store that reads well. Making a store needs no more than shared:
+// SQLite's own locks show a store being made as either empty or whole.
 class FolderLock {
  public:
   enum class Kind { Shared, Exclusive };
@@ -120,13 +123,18 @@ Preferences::OpenReport Preferences::Open(const std::string& path) {
   Reset();
   path_ = path;
   OpenReport report;
-  const FolderLock folderLock(fs::path(path).parent_path(), FolderLock::Kind::Exclusive, lockWait_);
+  const fs::path folder = fs::path(path).parent_path();
+  std::optional<FolderLock> folderLock;
+  folderLock.emplace(folder, FolderLock::Kind::Shared, lockWait_);
   try {
-    if (folderLock.timedOut()) throw PreferencesFileError(PreferencesFileError::Kind::Locked, kFolderBusy);
+    if (folderLock->timedOut()) throw PreferencesFileError(PreferencesFileError::Kind::Locked, kFolderBusy);
     try {
       Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
     } catch (const PreferencesFileError& e) {
       if (e.kind() != PreferencesFileError::Kind::Damaged) throw;
+      folderLock.reset();
+      folderLock.emplace(folder, FolderLock::Kind::Exclusive, lockWait_);
+      if (folderLock->timedOut()) throw PreferencesFileError(PreferencesFileError::Kind::Locked, kFolderBusy);
       std::string moveError;
       report.movedAsideTo = MoveAside(moveError);
       if (!moveError.empty()) {
@@ -179,7 +187,7 @@ Preferences::OpenReport Preferences::OpenToRead(const std::string& path) {
 }
 
 std::optional<std::string> Preferences::MoveAside(std::string& error) {
-  // The caller holds the folder's lock. Another process may have moved the file
+  // The caller holds the folder's lock exclusively. Another process may have moved the file
   // and made a new store while we waited for it.
   try {
     PreferencesFile again(path_, PreferencesFile::Mode::ReadExisting, lockWait_);

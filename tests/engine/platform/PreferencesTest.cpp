@@ -50,11 +50,13 @@ class RawConnection {
   sqlite3* db_ = nullptr;
 };
 
-// Another game process in the middle of opening, or replacing, the store in `folder`.
+// Another game process in the middle of replacing the store in `folder` (LOCK_EX),
+// or of opening it (LOCK_SH).
 class FolderHold {
  public:
-  explicit FolderHold(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  explicit FolderHold(const fs::path& folder, int operation = LOCK_EX)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+    EXPECT_EQ(::flock(fd_, operation), 0);
   }
   ~FolderHold() { ::close(fd_); }
   FolderHold(const FolderHold&) = delete;
@@ -301,6 +303,23 @@ TEST_F(PreferencesTest, AnOpenerNeverReadsADamagedFileThatAnotherProcessIsReplac
     EXPECT_EQ(after.GetInt("mover"), 2) << "the writer's transaction is whole";
     EXPECT_EQ(after.HasKey("opener"), c.writes) << "the opener wrote to the new store";
   }
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsNotMovedAsideWhileAnotherOpenerMayHaveItOpen) {
+  const fs::path path = dir / "preferences.db";
+  std::ofstream(path) << "damaged";
+  {
+    FolderHold opening(dir, LOCK_SH);
+    engine::Preferences p;
+    p.lockWait(100ms);
+    const auto report = p.Open(path.string());
+    EXPECT_FALSE(report.movedAsideTo.has_value());
+    EXPECT_NE(report.problem.find("locked"), std::string::npos) << report.problem;
+    EXPECT_EQ(FilesBeside(), std::vector<std::string>{"preferences.db"});
+    EXPECT_EQ(ReadBytes(path), "damaged");
+  }
+  engine::Preferences p;
+  EXPECT_TRUE(p.Open(path.string()).movedAsideTo.has_value()) << "moved once the other opener is done";
 }
 
 TEST_F(PreferencesTest, AStoreLockedForLongerThanTheWaitIsLeftAsItIsAndRunsInMemory) {
