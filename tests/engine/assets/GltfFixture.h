@@ -92,9 +92,10 @@ class Builder {
     anim.channels.push_back(c);
   }
 
-  bool Write(const std::string& path) const {
+  // A .glb, or with `binary` false a .gltf with its buffer inline.
+  bool Write(const std::string& path, bool binary = true) const {
     tinygltf::TinyGLTF writer;
-    return writer.WriteGltfSceneToFile(&model, path, false, true, false, true);
+    return writer.WriteGltfSceneToFile(&model, path, false, true, false, binary);
   }
 };
 

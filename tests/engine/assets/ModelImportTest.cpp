@@ -96,6 +96,13 @@ TEST_F(ModelImport, NodesAndMeshesArriveNamedAndMirroredIntoOurFrame) {
   }
 }
 
+TEST_F(ModelImport, AJsonGltfFileBuildsAsItsBinaryFormDoes) {
+  ASSERT_TRUE(gltf_fixture::Strip().Write((world.root() / "meshes" / "strip.gltf").string(), false));
+  engine::SceneObject& strip = Boot(R"([{"name": "Strip", "model": "strip"}])");
+  ExpectNear(At(strip, "Armature/Marker").localPosition(), {-2, 0, 0});
+  EXPECT_NE(At(strip, "Armature/Body").sceneObject().GetComponent<engine::SkinnedMeshRenderer>(), nullptr);
+}
+
 TEST_F(ModelImport, EachPrimitiveIsASubmeshWithItsMaterialAndInstancesShareThem) {
   Write("strip", gltf_fixture::Strip());
   Boot(R"([{"name": "Strip", "model": "strip"}, {"name": "Other", "model": "strip"}])");
