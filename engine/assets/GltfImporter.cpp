@@ -50,6 +50,10 @@ class Converter {
   Converter(const tinygltf::Model& g, const ComponentRegistry& registry) : g_(g), registry_(registry) {}
 
   std::shared_ptr<ModelAsset> Run() {
+    for (const std::string& e : g_.extensionsRequired) {
+      // Quantised attributes are plain normalised integers, which accessors read anyway.
+      if (e != "KHR_mesh_quantization") throw GltfFault("needs the extension " + e + ", which is not imported");
+    }
     asset_ = std::make_shared<ModelAsset>();
     Materials();
     Tree();

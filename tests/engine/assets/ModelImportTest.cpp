@@ -249,6 +249,9 @@ TEST_F(ModelImport, AFaultyFileIsAnErrorNamingTheFileAndTheFault) {
       {"a node its own child", [](Builder& b) { b.model.nodes[kTip].children = {kRoot}; }, "more than one node"},
       {"morph weights animated", [](Builder& b) { b.model.animations[0].channels[0].target_path = "weights"; },
        "only translation, rotation and scale"},
+      {"a compression it cannot read",
+       [](Builder& b) { b.model.extensionsRequired = {"KHR_draco_mesh_compression"}; },
+       "needs the extension KHR_draco_mesh_compression"},
       {"keys out of order",
        [](Builder& b) {
          auto& s = b.model.animations[0].samplers[0];
