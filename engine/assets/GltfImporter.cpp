@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -24,6 +25,39 @@ constexpr int kMaxNodeDepth = 128;
 // Textures are not imported, so images are accepted undecoded.
 bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
   return true;
+}
+
+// A .gltf names its buffer files by URI. Only regular files in the model's own
+// folder (or below it) are read, so a file cannot make the importer read a device,
+// a pipe or anything elsewhere on the machine.
+struct BufferFolder {
+  std::filesystem::path folder;
+
+  bool Allows(const std::string& file) const {
+    const std::filesystem::path relative = std::filesystem::path(file).lexically_normal().lexically_relative(folder);
+    std::error_code ec;
+    return !relative.empty() && *relative.begin() != ".." && std::filesystem::is_regular_file(file, ec) &&
+           std::filesystem::file_size(file, ec) <= GltfImporter::kMaxFileBytes && !ec;
+  }
+};
+
+bool BufferExists(const std::string& file, void* folder) { return static_cast<BufferFolder*>(folder)->Allows(file); }
+
+std::string SamePath(const std::string& file, void*) { return file; }
+
+bool ReadBuffer(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* folder) {
+  if (!static_cast<BufferFolder*>(folder)->Allows(file)) {
+    if (err) *err += file + ": not a file in the model's folder\n";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return static_cast<bool>(in) || in.eof();
+}
+
+bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+  if (err) *err += "the importer writes no files\n";
+  return false;
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
@@ -388,9 +422,11 @@ std::shared_ptr<ModelAsset> GltfImporter::Read(const std::string& bytes, const s
   if (bytes.size() > kMaxFileBytes) throw ContentError(file + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
   tinygltf::TinyGLTF loader;
   loader.SetImageLoader(SkipImage, nullptr);
+  const std::string baseDir = std::filesystem::path(file).parent_path().string();
+  BufferFolder folder{std::filesystem::path(baseDir.empty() ? "." : baseDir).lexically_normal()};
+  loader.SetFsCallbacks({BufferExists, SamePath, ReadBuffer, RefuseWrite, &folder});
   tinygltf::Model g;
   std::string err, warn;
-  const std::string baseDir = std::filesystem::path(file).parent_path().string();
   const auto length = static_cast<unsigned int>(bytes.size());
   bool ok = false;
   try {

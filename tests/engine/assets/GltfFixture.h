@@ -92,10 +92,12 @@ class Builder {
     anim.channels.push_back(c);
   }
 
-  // A .glb, or with `binary` false a .gltf with its buffer inline.
+  // A .glb, or with `binary` false a .gltf with its buffer inline, or beside it
+  // as the file its buffer's uri names.
   bool Write(const std::string& path, bool binary = true) const {
     tinygltf::TinyGLTF writer;
-    return writer.WriteGltfSceneToFile(&model, path, false, true, false, binary);
+    const bool inline_ = model.buffers[0].uri.empty();
+    return writer.WriteGltfSceneToFile(&model, path, false, inline_, false, binary);
   }
 };
 

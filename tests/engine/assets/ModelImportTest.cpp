@@ -103,6 +103,21 @@ TEST_F(ModelImport, AJsonGltfFileBuildsAsItsBinaryFormDoes) {
   EXPECT_NE(At(strip, "Armature/Body").sceneObject().GetComponent<engine::SkinnedMeshRenderer>(), nullptr);
 }
 
+TEST_F(ModelImport, AGltfFileReadsItsBufferFileOnlyFromItsOwnFolder) {
+  Builder beside = gltf_fixture::Strip();
+  beside.model.buffers[0].uri = "strip.bin";
+  ASSERT_TRUE(beside.Write((world.root() / "meshes" / "strip.gltf").string(), false));
+  EXPECT_EQ(world.SceneError(R"({"objects": [{"name": "M", "model": "strip"}]})"), "");
+
+  // The writer puts this buffer beside the content folder, where the reader must not look.
+  Builder outside = gltf_fixture::Strip();
+  outside.model.buffers[0].uri = "../outside.bin";
+  ASSERT_TRUE(outside.Write((world.root() / "meshes" / "far.gltf").string(), false));
+  ASSERT_TRUE(std::filesystem::exists(world.root() / "outside.bin"));
+  const std::string error = world.SceneError(R"({"objects": [{"name": "M", "model": "far"}]})");
+  EXPECT_NE(error.find("far.gltf: not a readable glTF file"), std::string::npos) << error;
+}
+
 TEST_F(ModelImport, EachPrimitiveIsASubmeshWithItsMaterialAndInstancesShareThem) {
   Write("strip", gltf_fixture::Strip());
   Boot(R"([{"name": "Strip", "model": "strip"}, {"name": "Other", "model": "strip"}])");
