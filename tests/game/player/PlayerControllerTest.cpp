@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/KeyNames.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -336,6 +337,21 @@ TEST_F(PlayerControllerTest, StartLevelASecondTimeDoesNothing) {
   world.RunFor(0.6f, kDt);
   EXPECT_FLOAT_EQ(camera.zoom(), 0);
   EXPECT_TRUE(camera.checkOcclusionActive());
+}
+
+TEST_F(PlayerControllerTest, SetTransformMovesWhatThePlayerHangsUnderAndAimsTheCameraAlongIt) {
+  Load({});
+  engine::SceneObject& root = world.engine().CreateObject("PlayerRoot");
+  player->node().SetParent(&root.node(), true);
+  const Vec3 local = player->node().localPosition();
+  engine::SceneObject& start = world.engine().CreateObject("Start");
+  start.node().position({5, 0, 8});
+  start.node().rotation(engine::Quat::Euler(0, 90, 0));
+
+  player->SetTransform(start.node());
+  EXPECT_NEAR(Vec3::Distance(root.node().position(), {5, 0, 8}), 0, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(player->node().localPosition(), local), 0, 1e-4f) << "the player keeps its place under it";
+  EXPECT_NEAR(player->cameraController()->finalRotation().y, 90, 1e-2f);
 }
 
 TEST_F(PlayerControllerTest, KeyboardModeWalksAndFacesAlongTheArrowKeys) {
