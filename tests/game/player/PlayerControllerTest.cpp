@@ -69,8 +69,10 @@ class PlayerControllerTest : public ::testing::Test {
     // Content files are read once: every load writes a scene of its own.
     const std::string scene = "Level" + std::to_string(loads_++);
     world.Scene(scene, R"({"objects": [)" + objects + Box("Floor", {0, -0.5f, 0}, {60, 1, 60}, false) + R"(,
-      {"name": "CameraSpot", "position": )" + V(kCameraSpot) + R"(},
-      {"name": "Rig", "position": )" + V(kCameraSpot) + R"(, "components": [
+      {"name": "CameraSpot", "position": )" +
+                           V(kCameraSpot) + R"(},
+      {"name": "Rig", "position": )" +
+                           V(kCameraSpot) + R"(, "components": [
          {"type": "CameraController", "target": "CameraSpot", "cam": "Rig/Camera"}],
        "children": [{"name": "Camera", "components": [{"type": "Camera", "fieldOfView": 60}]}]},
       {"name": "Player", "layer": "Player", "position": [0, 1.08, 0],
@@ -86,7 +88,7 @@ class PlayerControllerTest : public ::testing::Test {
           "cameraZoomOutCurve": {"keys": [{"time": 0, "value": 0, "mode": "linear"},
                                           {"time": 1, "value": 1, "mode": "linear"}]},
           "inputActive": true, "run": false)" +
-                                 playerFields + R"(}],
+                           playerFields + R"(}],
        "children": [
          {"name": "Hand", "position": [-0.5, 0.2, 0.3], "children": [{"name": "Tip"}]},
          {"name": "Rope", "active": false, "components": [{"type": "LineRenderer", "useWorldSpace": false}]},
@@ -171,7 +173,7 @@ TEST_F(PlayerControllerTest, AThrowFromTheGroundHopsAndHooksAfterTheHopIgnoringT
   EXPECT_LT(topSpeed, 8.1f);
 
   Tap(ScreenPointOf({3, 9, 14.5f}));  // during the hop: ignored
-  Step(6);                           // 0.17 s after the first tap
+  Step(6);                            // 0.17 s after the first tap
   EXPECT_FALSE(player->hooking());
   EXPECT_EQ(player->CurrentState(), State::Jumping);
   Step(5);
