@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiPointer.h"
 
 using engine::Vec3;
 
@@ -79,7 +80,8 @@ void CameraController::Update() {
 }
 
 void CameraController::FingerLook() {
-  if (engine::Input::touchCount() < 1) return;
+  // A finger that came down on a button or panel is the UI's, not the view's.
+  if (engine::Input::touchCount() < 1 || engine::UiTookPointer()) return;
   const engine::Camera* camera = cam_.get();
   const engine::Screen screen = camera ? engine::Screen(camera->pixelWidth(), camera->pixelHeight()) : engine::Screen();
   const engine::Vec2 delta = engine::Input::GetTouch(0).ScaledDelta(kReferenceWidth, kReferenceHeight, screen);

@@ -14,6 +14,11 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiModule.h"
 #include "game/GameComponents.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraSubject.h"
@@ -78,10 +83,10 @@ class CameraControllerTest : public ::testing::Test {
 
   // A finger drags (dx, dy) pixels over half a second from the next frame on, on a
   // screen of the reference size.
-  void Drag(float dx, float dy) {
+  void Drag(float dx, float dy, engine::Vec2 from = {540, 960}) {
     const double at = world.engine().clock().realTime + 1.0 / 60;
-    const std::string line = std::to_string(at) + " drag 540 960 " + std::to_string(540 + dx) + " " +
-                             std::to_string(960 + dy) + " 0.5";
+    const std::string line = std::to_string(at) + " drag " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                             " " + std::to_string(from.x + dx) + " " + std::to_string(from.y + dy) + " 0.5";
     input.script(std::make_unique<engine::InputScript>(engine::InputScript::Parse(line, "test.txt")));
   }
 
@@ -232,6 +237,35 @@ TEST_F(CameraControllerTest, TheFingerIsIgnoredWhileThePlayerMayNotAct) {
     world.RunFor(0.7f);
     EXPECT_EQ(camera->finalRotation(), before) << (dead ? "dead" : "no input");
   }
+}
+
+TEST_F(CameraControllerTest, ADragThatStartsOnTheUiIsTheUis) {
+  // The UI as the game wires it: it reads the same pointer as the world.
+  const engine::Screen& screen = world.engine().AddModule(std::make_unique<engine::Screen>(1080, 1920));
+  engine::UiSettings settings;
+  settings.headless = true;
+  settings.screen = &screen;
+  settings.defaultFont = std::string(TITANS_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf";
+  engine::UiModule& ui = world.engine().AddModule(std::make_unique<engine::UiModule>(settings));
+  ui.pointerSource([this] {
+    const Vec3 p = input.mousePosition();
+    return engine::PointerState{input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), input.GetMouseButton(0),
+                                {p.x, p.y}};
+  });
+  engine::SceneObject& canvas = world.engine().CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  engine::SceneObject& panel = world.engine().CreateObject("Panel");
+  panel.node().SetParent(&canvas.node(), false);
+  panel.AddComponent<engine::RectTransform>().sizeDelta({200, 200});  // centred on the screen
+  panel.AddComponent<engine::Image>();
+  world.Step();
+
+  Drag(300, 0);  // from the screen's centre, on the panel, and off it
+  world.RunFor(0.7f);
+  EXPECT_EQ(camera->finalRotation().y, 0.0f);
+  Drag(300, 0, {100, 300});  // from beside it
+  world.RunFor(0.7f);
+  EXPECT_NEAR(camera->finalRotation().y, 30.0f, 1e-2f);
 }
 
 TEST_F(CameraControllerTest, ALookAtTargetFreezesTheFingerAndClearingItRestoresTheDefaultSmoothness) {
