@@ -73,10 +73,11 @@ class CameraControllerTest : public ::testing::Test {
     pivot = camera->cameraInnerPivot();
   }
 
-  engine::SceneObject& Wall(const Vec3& at, const char* layer = "Solid") {
+  engine::SceneObject& Wall(const Vec3& at, const char* layer = "Solid", float yaw = 0.0f) {
     engine::SceneObject& wall = world.engine().CreateObject("Wall");
     wall.layer(engine::Layers::NameToLayer(layer));
     wall.node().position(at);
+    wall.node().rotation(engine::Quat::Euler(0, yaw, 0));
     wall.AddComponent<engine::BoxCollider>().size({20, 20, 0.2f});
     return wall;
   }
@@ -113,25 +114,31 @@ TEST_F(CameraControllerTest, ThePivotSettlesOnTheFarthestFreePointOfItsLine) {
     const char* what;
     const char* wallLayer;  // nullptr: no wall
     float zoom;
+    float yaw;        // the rig's heading; the wall turns with it
     float low, high;  // where on the line it must settle
   };
   const Case cases[] = {
-      {"nothing near", nullptr, 0.0f, 1.0f / 2048, 1.0f / 2048},
-      {"nothing near, zoomed in", nullptr, 1.5f, 1.0f / 2048, 1.0f / 2048},
-      {"a wall across the line", "Solid", 0.0f, wallFree - 1.0f / 2048, wallFree + 1.0f / 2048},
-      {"a wall of the Titan's layer does not count", "Titan", 0.0f, 1.0f / 2048, 1.0f / 2048},
-      {"nor one of the player's", "Player", 0.0f, 1.0f / 2048, 1.0f / 2048},
+      {"nothing near", nullptr, 0.0f, 0.0f, 1.0f / 2048, 1.0f / 2048},
+      {"nothing near, zoomed in, turned", nullptr, 1.5f, 70.0f, 1.0f / 2048, 1.0f / 2048},
+      {"a wall across the line", "Solid", 0.0f, 0.0f, wallFree - 1.0f / 2048, wallFree + 1.0f / 2048},
+      {"a wall across the line of a turned rig", "Solid", 0.0f, 130.0f, wallFree - 1.0f / 2048,
+       wallFree + 1.0f / 2048},
+      {"a wall of the Titan's layer does not count", "Titan", 0.0f, 0.0f, 1.0f / 2048, 1.0f / 2048},
+      {"nor one of the player's", "Player", 0.0f, 0.0f, 1.0f / 2048, 1.0f / 2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    engine::SceneObject* wall = c.wallLayer ? &Wall({0, 0, -5}, c.wallLayer) : nullptr;
+    const engine::Quat heading = engine::Quat::Euler(0, c.yaw, 0);
+    camera->LookAt(camera->node().position() + heading * Vec3::forward(), false);
+    engine::SceneObject* wall = c.wallLayer ? &Wall(heading * Vec3{0, 0, -5}, c.wallLayer, c.yaw) : nullptr;
     camera->zoom(c.zoom);
     world.RunFor(1.0f);
     // Bullet pads boxes by a few hundredths, which moves the free limit by as much.
     EXPECT_GE(LineParameter(c.zoom), c.low - 0.01f);
     EXPECT_LE(LineParameter(c.zoom), c.high + 0.01f);
     if (c.wallLayer && std::string(c.wallLayer) == "Solid") {
-      EXPECT_GT(pivot->position().z, -4.9f) << "the camera stands between the wall and the player";
+      EXPECT_GT(camera->node().InverseTransformPoint(pivot->position()).z, -4.9f)
+          << "the camera stands between the wall and the player";
     } else {
       const Vec3 expected = kStart + (kMarker - kStart) * (1.0f / 2048) + Vec3{0, 0, c.zoom};
       EXPECT_NEAR((pivot->localPosition() - expected).magnitude(), 0.0f, 1e-4f);
