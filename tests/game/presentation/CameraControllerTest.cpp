@@ -121,8 +121,7 @@ TEST_F(CameraControllerTest, ThePivotSettlesOnTheFarthestFreePointOfItsLine) {
       {"nothing near", nullptr, 0.0f, 0.0f, 1.0f / 2048, 1.0f / 2048},
       {"nothing near, zoomed in, turned", nullptr, 1.5f, 70.0f, 1.0f / 2048, 1.0f / 2048},
       {"a wall across the line", "Solid", 0.0f, 0.0f, wallFree - 1.0f / 2048, wallFree + 1.0f / 2048},
-      {"a wall across the line of a turned rig", "Solid", 0.0f, 130.0f, wallFree - 1.0f / 2048,
-       wallFree + 1.0f / 2048},
+      {"a wall across the line of a turned rig", "Solid", 0.0f, 130.0f, wallFree - 1.0f / 2048, wallFree + 1.0f / 2048},
       {"a wall of the Titan's layer does not count", "Titan", 0.0f, 0.0f, 1.0f / 2048, 1.0f / 2048},
       {"nor one of the player's", "Player", 0.0f, 0.0f, 1.0f / 2048, 1.0f / 2048},
   };
@@ -212,10 +211,8 @@ TEST_F(CameraControllerTest, TheFingerTurnsTheViewWithinThePitchLimits) {
     float pitch, yaw;  // the goal afterwards
   };
   const Case cases[] = {
-      {"right turns right, up tilts up", 0, 100, 50, -5, 10},
-      {"a look 10 up stays 10 up", -10, 0, -20, -8, 0},
-      {"a long drag up stops 60 up", 0, 0, 5000, -60, 0},
-      {"a long drag down stops 40 down", 0, 0, -5000, 40, 0},
+      {"right turns right, up tilts up", 0, 100, 50, -5, 10},    {"a look 10 up stays 10 up", -10, 0, -20, -8, 0},
+      {"a long drag up stops 60 up", 0, 0, 5000, -60, 0},        {"a long drag down stops 40 down", 0, 0, -5000, 40, 0},
       {"a long drag right keeps turning", 20, 4000, 0, 20, 400},
   };
   for (const Case& c : cases) {
@@ -256,8 +253,8 @@ TEST_F(CameraControllerTest, ADragThatStartsOnTheUiIsTheUis) {
   engine::UiModule& ui = world.engine().AddModule(std::make_unique<engine::UiModule>(settings));
   ui.pointerSource([this] {
     const Vec3 p = input.mousePosition();
-    return engine::PointerState{input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), input.GetMouseButton(0),
-                                {p.x, p.y}};
+    return engine::PointerState{
+        input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), input.GetMouseButton(0), {p.x, p.y}};
   });
   engine::SceneObject& canvas = world.engine().CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
