@@ -305,6 +305,22 @@ void PlayerController::StartLevel() {
       });
 }
 
+void PlayerController::Revive() {
+  // The ragdoll and the blows come with the player's damage; reviving undoes
+  // what a knock-out leaves: the dead state, the camera's fallen view, the health.
+  CurrentState_ = State::Moving;
+  if (PlayerMovementController* mover = movementController_.get()) mover->Revive();
+  if (CameraController* camera = cameraController_.get()) camera->Revive();
+  Health_ = maxHealth_;
+}
+
+engine::Component* PlayerController::followCamera() const { return cameraController_.get(); }
+
+engine::Component* PlayerController::followCameraView() const {
+  CameraController* camera = cameraController_.get();
+  return camera ? camera->cam() : nullptr;
+}
+
 void PlayerController::SetTransform(const Node& startTransform) {
   Node* parent = node().parent();
   Node& moved = parent ? *parent : node();

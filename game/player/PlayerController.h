@@ -16,6 +16,7 @@
 #include "engine/math/FloatCurve.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/core/LevelPlayer.h"
 #include "game/core/SingletonComponent.h"
 #include "game/presentation/CameraSubject.h"
 
@@ -30,7 +31,7 @@ class CameraController;
 class HookableTitan;
 class PlayerMovementController;
 
-class PlayerController : public SingletonComponent<PlayerController>, public CameraSubject {
+class PlayerController : public SingletonComponent<PlayerController>, public CameraSubject, public LevelPlayer {
  public:
   enum class State { Jumping = 0, Moving = 1, GetHit = 2, Dead = 3, Attack = 4 };
   friend constexpr auto EnumNamesOf(State) {
@@ -76,16 +77,18 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
 
   // --- the level controller ---
   // Holds the player still and frames it with the idle camera.
-  void WaitForStartLevel();
+  void WaitForStartLevel() override;
   // Releases the player and moves the camera in to play; a second call does nothing.
-  void StartLevel();
+  void StartLevel() override;
   // Puts the player at the start point: moves the node the player hangs under.
-  void SetTransform(const engine::Node& startTransform);
+  void SetTransform(const engine::Node& startTransform) override;
+  // Back on its feet after a knock-out, at full health, where it lies.
+  void Revive() override;
 
   // --- coins ---
   // A coin reached the player.
   void GrabCoin() { uiCoins_ += kCoinValue; }
-  int realCoins() const { return realCoins_; }
+  int realCoins() const override { return realCoins_; }
   void realCoins(int value) { realCoins_ = value; }
   int uiCoins() const { return uiCoins_; }
   void uiCoins(int value) { uiCoins_ = value; }
@@ -94,9 +97,9 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   State CurrentState() const { return CurrentState_; }
   void CurrentState(State value) { CurrentState_ = value; }
   bool run() const { return run_; }
-  void run(bool value) { run_ = value; }
+  void run(bool value) override { run_ = value; }
   bool inputActive() const { return inputActive_; }
-  void inputActive(bool value) { inputActive_ = value; }
+  void inputActive(bool value) override { inputActive_ = value; }
   bool pcControls() const { return pcControls_; }
   void pcControls(bool value) { pcControls_ = value; }
   bool invulnerable() const { return invulnerable_; }
@@ -106,7 +109,7 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   float maxHealth() const { return maxHealth_; }
   CameraController* cameraController() const { return cameraController_.get(); }
   void cameraController(CameraController* value);
-  engine::Node* MainBone() const { return MainBone_.get(); }
+  engine::Node* MainBone() const override { return MainBone_.get(); }
   PlayerMovementController* movementController() const { return movementController_.get(); }
   engine::Animator* playerAnimator() const { return playerAnimator_.get(); }
   bool hooking() const;
@@ -124,6 +127,12 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   bool LiesDead() const override { return CurrentState_ == State::Dead; }
   bool TakesFingerLook() const override;
   engine::Event<int>& DamageReceived() override { return onRecieveDamage; }
+
+  // --- what the level controller sees ---
+  engine::Component& playerComponent() override { return *this; }
+  engine::Event<>& KnockedOut() override { return onDeath; }
+  engine::Component* followCamera() const override;
+  engine::Component* followCameraView() const override;
 
  private:
   void ThrowHook();
