@@ -146,21 +146,29 @@ def to_blender(root):
     return (root[0], -root[1], root[2])
 
 
-def gait(clip, b, speed, cycle, stance, lift, bob, upper, crouch=0.0):
+def gait(clip, b, speed, cycle, stance, lift, upper, crouch=0.0, straightness=0.97):
     """A walk or run cycle whose planted foot slides back at exactly `speed`,
     so moving the object forward at that speed leaves the foot still on the
-    ground. `upper(phase)` gives the arms' and spine's pose."""
+    ground. The pelvis rides as high as both legs allow (highest over the
+    planted foot, lowest as the weight passes from one foot to the other),
+    less `crouch`. `upper(phase)` gives the arms' and spine's pose."""
     half = speed * stance * cycle / 2
     frames = round(cycle * rig.FPS)
-    # Low enough that the leg still reaches the furthest foot point.
-    reach = (b.thigh + b.shin) * 0.985
-    drop = (b.hip - b.ankle) - math.sqrt(max(reach ** 2 - half ** 2, 0.0)) + crouch
-    for f in range(frames + 1):
-        p = f / frames
-        root = (0.0, 0.0, -drop - bob * 0.5 * (1 + math.cos(4 * math.pi * (p - stance / 2))))
-        fl, zl = rig.step_track(p, stance, half, lift)
-        fr, zr = rig.step_track(p + 0.5, stance, half, lift)
-        pose = rig.merge(legs_at(b, root, (fl, zl), (fr, zr)), upper(p))
+    phases = [f / frames for f in range(frames + 1)]
+    feet = [(rig.step_track(p, stance, half, lift, b.foot), rig.step_track(p + 0.5, stance, half, lift, b.foot))
+            for p in phases]
+    reach = (b.thigh + b.shin) * straightness
+    highest = [min(b.ankle + z + math.sqrt(max(reach ** 2 - f ** 2, 0.0)) for f, z, _ in pair) - b.hip - crouch
+               for pair in feet]
+    # A little smoothing takes the kinks out where the limiting leg changes,
+    # never lifting the pelvis above what the legs reach.
+    n = len(highest) - 1
+    heights = [min(highest[i], (highest[(i - 1) % n] + 2 * highest[i] + highest[(i + 1) % n]) / 4)
+               for i in range(n)]
+    heights.append(heights[0])
+    for f, (p, h, (left, right)) in enumerate(zip(phases, heights, feet)):
+        root = (0.0, 0.0, h)
+        pose = rig.merge(legs_at(b, root, left[:2], right[:2], left[2], right[2]), upper(p))
         clip.key(f / rig.FPS, pose, to_blender(root))
     clip.finish("LINEAR")
 

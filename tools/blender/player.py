@@ -176,7 +176,7 @@ def clips(arm):
     keyed(A("Idle"), [(t, breathing(t), crouch(0.02 + 0.01 * math.sin(2 * math.pi * t / 2.0)))
                       for t in (0, 0.5, 1.0, 1.5, 2.0)])
 
-    humanoid.gait(A("Run"), b, RUN_SPEED, RUN_CYCLE, stance=0.25, lift=0.18, bob=0.04,
+    humanoid.gait(A("Run"), b, RUN_SPEED, RUN_CYCLE, stance=0.25, lift=0.18, crouch=0.03,
                   upper=lambda p: rig.merge(arms_down(42, 0), arm_swing(p, 45, 70, lean=14, twist=8),
                                             {"Neck": (-4, 0, 0)}))
 

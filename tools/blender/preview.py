@@ -100,8 +100,9 @@ def render_cell(path):
 def main():
     src, out, poses = args()
     bpy.ops.wm.read_factory_settings(use_empty=True)
-    bpy.ops.import_scene.gltf(filepath=src)
     scene = bpy.context.scene
+    scene.render.fps = 30  # before the import, which keys the clips at the scene's rate
+    bpy.ops.import_scene.gltf(filepath=src)
     scene.render.engine = "BLENDER_WORKBENCH"
     scene.display.shading.light = "STUDIO"
     scene.display.shading.color_type = "MATERIAL"
@@ -111,7 +112,6 @@ def main():
     scene.render.film_transparent = False
     scene.world = bpy.data.worlds.new("Preview")
     scene.world.color = (0.55, 0.62, 0.7)
-    scene.render.fps = 30
     # Size the frame on the rest pose so poses compare at one scale.
     lo, hi = bounds()
     centre = (lo + hi) / 2

@@ -380,16 +380,26 @@ def leg_ik(thigh, shin, hip, ankle):
     return (-math.degrees(thigh_fwd), -math.degrees(shin_rel), math.degrees(thigh_fwd + shin_rel))
 
 
-def step_track(phase, stance, half_travel, lift):
-    """A foot's (forward, lift) over one cycle: planted and sliding back by
-    2 * half_travel during the stance fraction, then lifted and carried forward."""
+def step_track(phase, stance, half_travel, lift, foot, heel_lift=25.0):
+    """A foot over one cycle: (ankle forward, ankle lift, toe-down pitch).
+
+    During the stance fraction the foot is planted and slides back by
+    2 * half_travel; over its last third the heel comes up while the toe stays
+    where it is. Then the foot is lifted and carried forward, levelling out.
+    """
     phase %= 1.0
     if phase < stance:
         u = phase / stance
-        return half_travel - 2 * half_travel * u, 0.0
+        toe = half_travel - 2 * half_travel * u + foot
+        pitch = heel_lift * max(0.0, (u - 0.66) / 0.34) ** 2
+        a = math.radians(pitch)
+        return toe - foot * math.cos(a), foot * math.sin(a), pitch
     u = (phase - stance) / (1 - stance)
     ease = 0.5 - 0.5 * math.cos(math.pi * u)
-    return -half_travel + 2 * half_travel * ease, lift * math.sin(math.pi * u)
+    start = -half_travel + foot - foot * math.cos(math.radians(heel_lift))
+    f = start + (half_travel - start) * ease
+    z = lift * math.sin(math.pi * u) + foot * math.sin(math.radians(heel_lift)) * (1 - ease)
+    return f, z, heel_lift * (1 - ease) * (1 - u)
 
 
 # --- export ----------------------------------------------------------------
