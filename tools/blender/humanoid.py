@@ -111,10 +111,8 @@ def body(b, name="Body"):
     """The skin-modifier body without the head, which each character models."""
     j = joints(b)
     del j["HeadTop"]
-    radii = {}
-    for n in j:
-        key = n[:-1] if n[-1] in "LR" and n not in ("Pelvis",) else n
-        radii[n] = b.radii[key]
+    # Both sides share a radius: "ElbowL" and "ElbowR" read "Elbow".
+    radii = {n: b.radii[n[:-1] if n[-1] in "LR" else n] for n in j}
     return rig.skin_body(name, j, SKIN_EDGES, radii, root="Pelvis")
 
 

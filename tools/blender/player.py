@@ -250,10 +250,9 @@ def clips(arm):
 
     # The kill: kneeling on the Titan's neck, both hands raise the sword and drive it down.
     kneel = ((0.15, 0), (-0.2, 0.0))
-    both = lambda pose: rig.over(pose, rig.mirror({k: v for k, v in pose.items() if k.endswith("R")}))  # noqa: E731
-    raised = both({"UpperArmR": (-170, 40, 0), "LowerArmR": (-30, 0, 0), "HandR": (0, 0, 0),
+    raised = rig.both_sides({"UpperArmR": (-170, 40, 0), "LowerArmR": (-30, 0, 0), "HandR": (0, 0, 0),
                    "Spine": (-15, 0, 0), "Chest": (-10, 0, 0), "Neck": (-5, 0, 0)})
-    plunge = both({"UpperArmR": (-60, 0, 40), "LowerArmR": (-10, 0, 0), "HandR": (110, 0, 0),
+    plunge = rig.both_sides({"UpperArmR": (-60, 0, 40), "LowerArmR": (-10, 0, 0), "HandR": (110, 0, 0),
                    "Spine": (35, 0, 0), "Chest": (20, 0, 0), "Neck": (10, 0, 0)})
     keyed(A("KillStrike"), [
         (0.0, stand(b, base_upright(), crouch(0.15), kneel), crouch(0.15)),

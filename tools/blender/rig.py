@@ -341,6 +341,11 @@ def mirror(pose):
     return out
 
 
+def both_sides(pose):
+    """`pose` with its right-side bones copied, mirrored, onto the left."""
+    return over(pose, mirror({bone: r for bone, r in pose.items() if bone.endswith("R")}))
+
+
 def over(base, *poses):
     """`base` with the bones the later poses name replaced by theirs."""
     out = dict(base)

@@ -159,10 +159,9 @@ def clips(arm):
 
     # On the player: both fists raised high, then hammered into the ground
     # ahead, landing at 1.4 s (the hitboxes are live from 1.1 s to 1.6 s).
-    both = lambda pose: rig.over(pose, rig.mirror({k: v for k, v in pose.items() if k.endswith("R")}))  # noqa: E731
-    raise_ = both(rig.over(base(), {"UpperArmR": (-175, 45, 0), "LowerArmR": (-35, 0, 0),
+    raise_ = rig.both_sides(rig.over(base(), {"UpperArmR": (-175, 45, 0), "LowerArmR": (-35, 0, 0),
                                     "Spine": (-10, 0, 0), "Chest": (-8, 0, 0), "Neck": (-10, 0, 0)}))
-    slam = both(rig.over(base(), {"UpperArmR": (-70, 0, 40), "LowerArmR": (-10, 0, 0), "HandR": (20, 0, 0),
+    slam = rig.both_sides(rig.over(base(), {"UpperArmR": (-70, 0, 40), "LowerArmR": (-10, 0, 0), "HandR": (20, 0, 0),
                                   "Spine": (35, 0, 0), "Chest": (20, 0, 0), "Neck": (-25, 0, 0)}))
     lunge = ((1.2, 0), (-1.0, 0))
     keyed(A("AttackPlayer"), [
