@@ -28,7 +28,7 @@ REQUIRED = {
                     "AccessoryGearPack": "GearPackPoint", "AccessoryBootL": "BootPointL",
                     "AccessoryBootR": "BootPointR"},
         "materials": ["Skin", "Cloth", "Hair", "Leather"],
-        "animations": ["Idle", "Run", "Air", "Hook", "Landing", "GetHit", "Die", "Attack", "KillStrike"],
+        "animations": ["Idle", "Run", "Air", "Fall", "Hook", "Landing", "GetHit", "Die", "Attack", "KillStrike"],
         "skinned": "Body",
         "triangles": 3000,
     },

@@ -189,6 +189,15 @@ def clips(arm):
                               "UpperLegL": (6, 0, 0), "UpperLegR": (-6, 0, 0)})
     keyed(A("Air"), [(0, air_a, (0, 0, 0)), (0.4, air_b, (0, 0, 0.01)), (0.8, air_a, (0, 0, 0))])
 
+    # Falling: arms up and flapping for balance, legs reaching for the ground.
+    fall_a = {"UpperArmL": (-20, -80, 0), "UpperArmR": (-20, 80, 0), "LowerArmL": (-25, 0, 0),
+              "LowerArmR": (-25, 0, 0), "UpperLegL": (-20, 0, 0), "LowerLegL": (25, 0, 0),
+              "UpperLegR": (5, 0, 0), "LowerLegR": (15, 0, 0), "FootL": (15, 0, 0), "FootR": (20, 0, 0),
+              "Spine": (-5, 0, 0), "Neck": (10, 0, 0)}
+    fall_b = rig.merge(fall_a, {"UpperArmL": (0, 15, 0), "UpperArmR": (0, -15, 0),
+                                "UpperLegL": (10, 0, 0), "UpperLegR": (-10, 0, 0)})
+    keyed(A("Fall"), [(0, fall_a, (0, 0, 0)), (0.25, fall_b, (0, 0, 0)), (0.5, fall_a, (0, 0, 0))])
+
     # The left hand reaches along the rope toward the hook point ahead.
     hook_a = {"UpperArmL": (-110, 0, -40), "LowerArmL": (-5, 0, 0), "HandL": (-10, 0, 0),
               "UpperArmR": (35, 50, 0), "LowerArmR": (-40, 0, 0),
