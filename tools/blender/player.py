@@ -55,7 +55,9 @@ def body_slot(arm, c):
         rel = c - HEAD_CENTRE
         # Hair covers the crown and the back of the head; the face is skin.
         return "Hair" if rel.z > 0.05 or rel.y > -0.04 else "Skin"
-    if bone == "Neck":
+    wound = abs(c.z - 1.425) < 0.05 and math.hypot(c.x, c.y) < 0.13
+    hanging = c.z > 1.2 and c.y > 0.12 and abs(c.x - 0.03) < 0.06
+    if bone == "Neck" or wound or hanging:
         return "Scarf"
     if bone.startswith("Foot") or (bone.startswith("LowerLeg") and c.z < 0.26):
         return "Leather"
@@ -90,7 +92,10 @@ def build_model():
     # A tuft at the back keeps the head's outline readable from behind.
     tuft = rig.cylinder("Tuft", 0.08, 0.18, HEAD_CENTRE + Vector((0, 0.15, 0.03)), segments=5, radius_top=0.0,
                         axis=(0, 0.6, -0.8))
-    body = rig.join(body, [head, nose, tuft])
+    # The red scarf wound round the neck, its short ends hanging down the back.
+    wrap = rig.cylinder("ScarfWrap", 0.115, 0.08, (0, 0.005, 1.425), segments=8)
+    ends = rig.box("ScarfEnds", (0.09, 0.025, 0.22), (0.03, 0.125, 1.31))
+    body = rig.join(body, [head, nose, tuft, wrap, ends])
     body.name = "Body"
     body.data.name = "Body"
     for m in ("Skin", "Leather", "Cloth", "Hair", "Trousers", "Scarf"):

@@ -1,5 +1,5 @@
 """Renders a contact sheet of an exported .glb: one row per pose, seen from the
-front, the side and the back with orthographic cameras (Workbench, flat
+front, the side, the back and from behind and above, with orthographic cameras (Workbench, flat
 material colours). Reading the exported file back checks the export too.
 
     blender -b --factory-startup --python tools/blender/preview.py -- IN.glb OUT.png [Clip@seconds ...]
@@ -116,7 +116,8 @@ def main():
     lo, hi = bounds()
     centre = (lo + hi) / 2
     size = max(hi - lo) * 1.15
-    views = [Vector((0, -1, 0)), Vector((1, 0, 0)), Vector((0, 1, 0))]
+    # Front, left side, back, and from behind and above as the game's camera sees it.
+    views = [Vector((0, -1, 0)), Vector((1, 0, 0)), Vector((0, 1, 0)), Vector((0.5, 1, 0.6)).normalized()]
     rows = []
     tmp = out + ".cell.png"
     for spec in poses:

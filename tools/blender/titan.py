@@ -38,9 +38,17 @@ HEAD_CENTRE = Vector((0, -0.5, 16.0))
 WEAK_SPOT = Vector((0, 1.25, 14.5))
 
 
+PAULDRON = (1.9, 1.9, 1.35)
+
+
+def pauldrons():
+    b = BUILD
+    return [Vector((side * (b.shoulder_width + 0.35), 0, b.shoulder_height + 0.35)) for _, side in humanoid.SIDES]
+
+
 def palette():
     return {
-        "Skin": rig.material("Skin", (0.66, 0.55, 0.44)),
+        "Skin": rig.material("Skin", (0.58, 0.62, 0.46)),
         "Cloth": rig.material("Cloth", (0.55, 0.20, 0.14)),
         "Armor": rig.material("Armor", (0.24, 0.26, 0.31)),
         "WeakSpot": rig.material("WeakSpot", (1.0, 0.55, 0.10), emission=(1.0, 0.45, 0.05), emission_strength=2.0),
@@ -53,6 +61,14 @@ def body_slot(arm, c):
     bone = humanoid.nearest_bone(arm, c)
     if (c - WEAK_SPOT).length < 1.1 and c.y > 0.5:
         return "WeakSpot"
+    for centre in pauldrons():
+        d = c - centre
+        if (d.x / PAULDRON[0]) ** 2 + (d.y / PAULDRON[1]) ** 2 + (d.z / PAULDRON[2]) ** 2 < 1.1:
+            return "Armor"
+    if bone == "Head" and c.z > HEAD_CENTRE.z + 0.35:
+        return "Armor"  # a helmet
+    if bone in ("Hips", "Spine") and abs(c.z - (b.pelvis + 0.6)) < 0.45:
+        return "Armor"  # the belt
     if bone == "Chest" and c.z > b.chest + 0.6:
         return "Armor"
     if bone.startswith("UpperArm") and (c - Vector((math.copysign(b.shoulder_width, c.x), 0, b.shoulder_height))).length < 1.9:
@@ -75,7 +91,13 @@ def build_model():
     head = rig.ball("Head", 1.45, HEAD_CENTRE, subdivisions=2, scale=(0.95, 1.0, 1.0))
     jaw = rig.box("Jaw", (2.1, 1.7, 1.1), HEAD_CENTRE + Vector((0, -0.55, -1.0)), bevel=0.2)
     brow = rig.box("Brow", (2.3, 0.6, 0.45), HEAD_CENTRE + Vector((0, -1.25, 0.35)))
-    body = rig.join(body, [head, jaw, brow])
+    # Heavy plates over the shoulders and a belt: they read as armour from afar.
+    plates = [rig.ball(f"Pauldron{i}", 1.0, centre, subdivisions=2, scale=PAULDRON)
+              for i, centre in enumerate(pauldrons())]
+    belt = rig.cylinder("Belt", 2.55, 0.8, (0, 0, b.pelvis + 0.6), segments=10)
+    belt.scale = (1.0, 0.8, 1.0)  # the waist is deeper across than front to back
+    rig.apply_transform(belt)
+    body = rig.join(body, [head, jaw, brow, belt] + plates)
     body.name = "Body"
     body.data.name = "Body"
     for m in ("Skin", "Cloth", "Armor", "WeakSpot"):
