@@ -26,7 +26,7 @@ REQUIRED = {
         "parents": {"SwordBack": "Chest", "SwordHand": "HandR", "HookTip": "HandL", "ScarfPoint": "Neck",
                     "GearPackPoint": "Chest", "AccessoryScarf": "ScarfPoint",
                     "AccessoryGearPack": "GearPackPoint", "AccessoryBootL": "BootPointL",
-                    "AccessoryBootR": "BootPointR"},
+                    "AccessoryBootR": "BootPointR", "BootPointL": "FootL", "BootPointR": "FootR"},
         "materials": ["Skin", "Cloth", "Hair", "Leather"],
         "animations": ["Idle", "Run", "Air", "Fall", "Hook", "Landing", "GetHit", "Die", "Attack", "KillStrike"],
         "skinned": "Body",

@@ -129,7 +129,7 @@ def build_model():
 def accessories(arm, b, mats):
     j = humanoid.joints(b)
     for s, side in humanoid.SIDES:
-        point = rig.empty("BootPoint" + s, j["Ankle" + s] + Vector((0, 0, 0.06)), arm, "LowerLeg" + s)
+        point = rig.empty("BootPoint" + s, j["Ankle" + s] + Vector((0, 0, 0.06)), arm, "Foot" + s)
         boot = rig.join(rig.cylinder("AccessoryBoot" + s, 0.075, 0.12, point.matrix_world.translation,
                                      segments=6, mat=mats["Accent"]), [
             # Small wings on the outer side of the boot.
