@@ -2,7 +2,8 @@
 """Lists what a .glb holds (nodes as a tree, skins, animations, triangles per
 mesh) and checks the names the game relies on are there.
 
-    python3 tools/blender/check_glb.py content/meshes/player.glb [--quiet]
+    python3 tools/blender/check_glb.py [--quiet] content/meshes/player.glb ...
+    python3 tools/blender/check_glb.py --quiet content/meshes    (every .glb there)
 
 Runs with plain python3: it only reads the file's JSON chunk. Exits 1 when a
 required node, bone, material or animation is missing, or a budget is broken.
@@ -156,9 +157,12 @@ def check(path, quiet=False):
 
 def main(argv):
     quiet = "--quiet" in argv
-    paths = [a for a in argv if a != "--quiet"]
+    given = [a for a in argv if a != "--quiet"]
+    paths = []
+    for a in given:
+        paths += sorted(str(p) for p in Path(a).glob("*.glb")) if Path(a).is_dir() else [a]
     if not paths:
-        print(__doc__.strip())
+        print(f"no .glb files in {' '.join(given)}" if given else __doc__.strip())
         return 2
     ok = True
     for p in paths:
