@@ -171,6 +171,28 @@ TEST_F(CharacterModels, AnAttackStrikesAgainInTheNextAttackOfTheSameKind) {
   }
 }
 
+TEST_F(CharacterModels, EveryLoopingStateEndsInThePoseItStartsFrom) {
+  // A loop whose last pose is not its first jumps each time it wraps.
+  for (const char* path : {"Player/Render", "Titan"}) {
+    for (const auto& state : AnimatorOf(path).controller()->layers[0].states) {
+      if (!state.loop || !state.clip) continue;
+      SCOPED_TRACE(state.name);
+      for (const auto& curve : state.clip->curves) {
+        float first[4] = {}, last[4] = {};
+        engine::AnimationClip::Sample(curve, 0, first);
+        engine::AnimationClip::Sample(curve, state.clip->length, last);
+        // q and -q are one rotation.
+        float same = 0, opposite = 0;
+        for (int i = 0; i < curve.floatCount; ++i) {
+          same = std::max(same, std::abs(first[i] - last[i]));
+          opposite = std::max(opposite, std::abs(first[i] + last[i]));
+        }
+        EXPECT_LT(curve.rotation ? std::min(same, opposite) : same, 1e-3f) << curve.property;
+      }
+    }
+  }
+}
+
 TEST_F(CharacterModels, BothCharactersFaceForwardWithTheirRightHandOnTheRight) {
   // Model space: x right, y up, z forward. The player stands at the origin and
   // the Titan 40 units ahead of it, both facing +z.
