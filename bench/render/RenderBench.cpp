@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/render/BenchWindow.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,7 +28,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/ScreenCapture.h"
-#include "tests/render/VirtualDisplay.h"
 
 namespace {
 
@@ -113,45 +113,12 @@ void HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(HeadlessFrame)->Iterations(1000000);
 
-// Skips a repetition the way Google Benchmark counts as a full one: its statistics
-// over repetitions insist that every repetition ran the same number of iterations,
-// and a run skipped before its loop reports none.
-void Skip(benchmark::State& state, const std::string& why) {
-  state.SkipWithError(why.c_str());
-  for (auto _ : state) {
-  }
-}
-
-// One window for the whole program: opening one per repetition is slow and, on a
-// loaded machine, fails now and then.
-Window* BenchWindow(std::string& why) {
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && testing_support::VirtualDisplay::Get().empty()) {
-    why = "no display and no Xvfb: windowed frames not measured";
-    return nullptr;
-  }
-  // Made after the virtual display, so it closes before that display's server stops.
-  static std::unique_ptr<Window> window;
-  if (window) return window.get();
-  ::setenv("SDL_VIDEODRIVER", "x11", 0);
-  try {
-    WindowSettings s;
-    s.width = 720;
-    s.height = 1280;
-    s.vsync = false;
-    window = std::make_unique<Window>(s);
-  } catch (const WindowError& err) {
-    why = err.what();
-  }
-  return window.get();
-}
-
 void WindowedFrame(benchmark::State& state) {
   Log::ConsoleEnabled(false);
   std::string why;
-  Window* window = BenchWindow(why);
+  Window* window = bench::BenchWindow(why);
   if (!window) {
-    Skip(state, why);
+    bench::Skip(state, why);
     return;
   }
   Engine e;

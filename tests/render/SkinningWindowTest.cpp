@@ -1,10 +1,11 @@
 // Skinned meshes in a real window: a bar of two bones bends on screen where its second
-// bone turns, and its shadow bends with it.
+// bone turns, beside another that keeps its own pose, and its shadow bends with it.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ScreenCapture.h"
@@ -54,6 +55,9 @@ TEST_F(SkinningWindow, TheBarBendsWhereItsSecondBoneTurnsAndItsBaseStays) {
      "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0]}]},
     {"name": "Settings", "components": [{"type": "SceneRenderSettings", "sky": false, "shadows": false}]}]})",
                         {0, 0, 0}, red);
+  // A second bar below, left straight: each skinned mesh draws with its own bones.
+  SkinnedBar other = AddSkinnedBar(world_->engine(), {0, -1.2f, 0}, {0, -4, 0});
+  other.renderer->sharedMaterial(red);
   Frame();
   const Png straight = Capture("straight");
   ExpectColor(Seen(straight, {0.25f, 0, 0}), 1, 0, 0, "the base, straight");
@@ -66,6 +70,38 @@ TEST_F(SkinningWindow, TheBarBendsWhereItsSecondBoneTurnsAndItsBaseStays) {
   ExpectColor(Seen(bent, {0.25f, 0, 0}), 1, 0, 0, "the base, bent");
   ExpectColor(Seen(bent, {1.75f, 0, 0}), 0, 0, 0, "where the end was");
   ExpectColor(Seen(bent, {1, 0.75f, 0}), 1, 0, 0, "the end, raised");
+  ExpectColor(Seen(bent, {1.75f, -1.2f, 0}), 1, 0, 0, "the other bar's end, still straight");
+}
+
+TEST_F(SkinningWindow, AMeshTheGpuCannotSkinIsDrawnAtItsNodeAndSaidSoOnce) {
+  auto tooMany = testing_support::SkinnedBarMesh();
+  tooMany->bindPoses.resize(kMaxSkinBones + 1);
+  auto strayWeight = testing_support::SkinnedBarMesh();
+  strayWeight->boneWeights[3].bones[1] = 5;
+  strayWeight->boneWeights[3].weights = {0.5f, 0.5f, 0, 0};
+  struct Case {
+    std::shared_ptr<Mesh> mesh;
+    const char* said;
+  };
+  for (const Case& c : {Case{tooMany, "65 bones, more than the 64 a palette holds"},
+                        Case{strayWeight, "vertex 3 is weighted to bone 5 of 2"}}) {
+    SCOPED_TRACE(c.said);
+    auto red = std::make_shared<Material>("Unlit");
+    red->color(Color(1, 0, 0));
+    world_->Scene("Bar", R"({"objects": [
+      {"name": "Camera", "position": [1, 0, -5],
+       "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0]}]},
+      {"name": "Settings", "components": [{"type": "SceneRenderSettings", "sky": false}]}]})");
+    world_->engine().Boot("Bar");
+    LogCapture logged;
+    SkinnedBar bar = AddSkinnedBar(world_->engine(), {0, 0, 0}, {0, -1.2f, 0}, c.mesh);
+    bar.renderer->sharedMaterial(red);
+    for (int i = 0; i < 3; ++i) Frame();
+    const Png png = Capture("unskinned");
+    ExpectColor(Seen(png, {0.25f, -1.2f, 0}), 1, 0, 0, "at the renderer's node");
+    ExpectColor(Seen(png, {0.25f, 0, 0}), 0, 0, 0, "at the bones");
+    EXPECT_EQ(logged.Count("mesh 'bar' is drawn unskinned: " + std::string(c.said)), 1);
+  }
 }
 
 int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
