@@ -8,7 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Engine.h"
+#include "engine/input/InputModule.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/render/RenderModule.h"
 #include "tests/render/VirtualDisplay.h"
 
 namespace bench {
@@ -45,5 +50,36 @@ inline engine::Window* BenchWindow(std::string& why) {
   }
   return window.get();
 }
+
+// An engine drawing into the bench window, its events and screen wired as the app's are.
+struct WindowedEngine {
+  explicit WindowedEngine(engine::Window& window)
+      : input(e.AddModule(std::make_unique<engine::InputModule>())),
+        render(e.AddModule(std::make_unique<engine::RenderModule>(window))),
+        events(window, &input, &e, &e.AddModule(std::make_unique<engine::Screen>())) {}
+  // One frame of `seconds`, drawn and shown.
+  void Frame(float seconds) {
+    events.Poll();
+    e.Frame(seconds);
+    render.Present();
+  }
+
+  // One on the program's window; null, with the run skipped saying why, when there
+  // is no window to be had.
+  static std::unique_ptr<WindowedEngine> Open(benchmark::State& state) {
+    std::string why;
+    engine::Window* window = BenchWindow(why);
+    if (!window) {
+      Skip(state, why);
+      return nullptr;
+    }
+    return std::make_unique<WindowedEngine>(*window);
+  }
+
+  engine::Engine e;
+  engine::InputModule& input;
+  engine::RenderModule& render;
+  engine::EventPump events;
+};
 
 }  // namespace bench

@@ -18,9 +18,6 @@
 #include "engine/core/MotionInterpolation.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/sdl/EventPump.h"
-#include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -115,38 +112,20 @@ BENCHMARK(HeadlessFrame)->Iterations(1000000);
 
 void WindowedFrame(benchmark::State& state) {
   Log::ConsoleEnabled(false);
-  std::string why;
-  Window* window = bench::BenchWindow(why);
-  if (!window) {
-    bench::Skip(state, why);
-    return;
-  }
-  Engine e;
-  auto& input = e.AddModule(std::make_unique<InputModule>());
-  auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
+  const auto w = bench::WindowedEngine::Open(state);
+  if (!w) return;
+  Engine& e = w->e;
+  RenderModule& render = w->render;
   e.AddModule(std::make_unique<MotionInterpolation>());
-  EventPump events(*window, &input, &e, &e.AddModule(std::make_unique<Screen>()));
   BuildLevel(e);
   render.settings().shadows = state.range(0) != 0;
-  for (int i = 0; i < 120; ++i) {
-    events.Poll();
-    e.Frame(kFrame);
-    render.Present();
-  }
+  for (int i = 0; i < 120; ++i) w->Frame(kFrame);
   if (const char* shot = std::getenv("TITANS_BENCH_SCREENSHOT")) {
     ScreenCapture::CaptureScreenshot(shot, 1);
     e.Frame(kFrame);
     render.Present();
   }
-  std::size_t allocations = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    events.Poll();
-    e.Frame(kFrame);
-    render.Present();
-    allocations += scope.count();
-  }
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.counters["allocs/frame"] = bench::AllocationsPerIteration(state, [&] { w->Frame(kFrame); });
   state.counters["drawCalls"] = render.lastFrame().drawCalls;
   state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
 }

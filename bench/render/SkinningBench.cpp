@@ -14,16 +14,13 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MotionInterpolation.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputModule.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/sdl/EventPump.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderList.h"
 #include "engine/render/RenderListBuilder.h"
-#include "engine/render/RenderModule.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -101,9 +98,20 @@ class Swing : public Component {
   }
 };
 
+// Tracked by the motion interpolation, as a character moved in the physics steps is.
+class Walker : public Component {
+ public:
+  void OnEnable() override { drawn_.Set(&node(), true); }
+  void OnDisable() override { drawn_.Set(nullptr, false); }
+
+ private:
+  InterpolatedNode drawn_;
+};
+
 void AddCharacter(Engine& e, const std::shared_ptr<const Mesh>& mesh, const Vec3& at, bool skinned) {
   SceneObject& model = e.CreateObject("Character");
   model.node().position(at);
+  model.AddComponent<Walker>();
   auto& swing = model.AddComponent<Swing>();
   std::vector<Ref<Node>> refs;
   for (int b = 0; b < kBoneCount; ++b) {
@@ -138,6 +146,8 @@ void ListBuilding(benchmark::State& state) {
   const bool skinned = state.range(0) != 0;
   const int characters = static_cast<int>(state.range(1));
   Engine e;
+  // Characters move in the physics steps and are drawn between them, as the game's do.
+  auto& motion = e.AddModule(std::make_unique<MotionInterpolation>());
   SceneObject& cam = e.CreateObject("Camera");
   cam.node().position({0, 1.5f, -8});
   cam.AddComponent<Camera>().isMain(true);
@@ -147,9 +157,10 @@ void ListBuilding(benchmark::State& state) {
   RenderList list;
   RenderListBuilder builder;
   const RenderSettings settings;
-  builder.Build(list, 9.0f / 16.0f, settings, &e.liveComponents(), nullptr);
+  motion.Prepare(e.clock());
+  builder.Build(list, 9.0f / 16.0f, settings, &e.liveComponents(), &motion);
   state.counters["allocs/frame"] = bench::AllocationsPerIteration(
-      state, [&] { builder.Build(list, 9.0f / 16.0f, settings, &e.liveComponents(), nullptr); });
+      state, [&] { builder.Build(list, 9.0f / 16.0f, settings, &e.liveComponents(), &motion); });
   state.counters["bones"] = static_cast<double>(list.bonePalette.size());
 }
 BENCHMARK(ListBuilding)
@@ -159,16 +170,9 @@ BENCHMARK(ListBuilding)
 
 void WindowedCharacters(benchmark::State& state) {
   Log::ConsoleEnabled(false);
-  std::string why;
-  Window* window = bench::BenchWindow(why);
-  if (!window) {
-    bench::Skip(state, why);
-    return;
-  }
-  Engine e;
-  auto& input = e.AddModule(std::make_unique<InputModule>());
-  auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
-  EventPump events(*window, &input, &e, &e.AddModule(std::make_unique<Screen>()));
+  const auto w = bench::WindowedEngine::Open(state);
+  if (!w) return;
+  Engine& e = w->e;
   SceneObject& cam = e.CreateObject("Camera");
   cam.node().position({0, 1.5f, -6});
   cam.AddComponent<Camera>().isMain(true);
@@ -178,18 +182,10 @@ void WindowedCharacters(benchmark::State& state) {
   SceneObject& ground = e.CreateObject("Ground");
   ground.AddComponent<MeshRenderer>().mesh(Mesh::Primitive("plane"));
   AddCharacters(e, 10, state.range(0) != 0);
-  for (int i = 0; i < 60; ++i) {
-    events.Poll();
-    e.Frame(kFrame);
-    render.Present();
-  }
-  state.counters["allocs/frame"] = bench::AllocationsPerIteration(state, [&] {
-    events.Poll();
-    e.Frame(kFrame);
-    render.Present();
-  });
-  state.counters["drawCalls"] = render.lastFrame().drawCalls;
-  state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
+  for (int i = 0; i < 60; ++i) w->Frame(kFrame);
+  state.counters["allocs/frame"] = bench::AllocationsPerIteration(state, [&] { w->Frame(kFrame); });
+  state.counters["drawCalls"] = w->render.lastFrame().drawCalls;
+  state.counters["triangles"] = static_cast<double>(w->render.lastFrame().triangles);
 }
 // A fixed count, so that repetitions agree on it whatever the machine's load.
 BENCHMARK(WindowedCharacters)->ArgName("skinned")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -65,6 +65,8 @@ RenderListBuilder::RenderListBuilder() {
   cameras_.reserve(8);
   transparent_.reserve(64);
   palettes_.reserve(16);
+  boneNodes_.reserve(kMaxSkinBones);
+  boneWorlds_.reserve(kMaxSkinBones);
 }
 
 Mat4 RenderListBuilder::DrawnMatrix(const Node& n) const {
@@ -150,9 +152,29 @@ void RenderListBuilder::AddPalettes(RenderList& out) {
       // at the renderer's node, as an unskinned draw would have them.
       const Mat4 unbound = DrawnMatrix(r->node());
       const auto& bones = r->bones();
+      boneNodes_.clear();
+      boneWorlds_.clear();
       for (size_t i = 0; i < mesh->bindPoses.size(); ++i) {
         const Node* bone = i < bones.size() ? bones[i].get() : nullptr;
-        out.bonePalette.push_back(bone ? DrawnMatrix(*bone) * mesh->bindPoses[i] : unbound);
+        boneNodes_.push_back(bone);
+        if (!bone) {
+          boneWorlds_.push_back(unbound);
+          out.bonePalette.push_back(unbound);
+          continue;
+        }
+        // Skeletons list parents before children: a bone whose parent came earlier
+        // builds on that one's drawn matrix instead of walking up to the scene's root.
+        // Drawn, it moves with that parent too, unless it is interpolated on its own.
+        size_t parent = 0;
+        while (parent < i && (!bone->parent() || boneNodes_[parent] != bone->parent())) ++parent;
+        Mat4 drawn;
+        if (parent < i && !(motion_ && motion_->tracked(*bone))) {
+          drawn = boneWorlds_[parent] * Mat4::TRS(bone->localPosition(), bone->localRotation(), bone->localScale());
+        } else {
+          drawn = DrawnMatrix(*bone);
+        }
+        boneWorlds_.push_back(drawn);
+        out.bonePalette.push_back(drawn * mesh->bindPoses[i]);
       }
     }
     palettes_.push_back(p);

@@ -53,6 +53,8 @@ class RenderListBuilder {
   std::vector<Camera*> cameras_;
   std::vector<MeshDraw> transparent_;  // one view's, sorted before they join the list
   std::vector<Palette> palettes_;      // this frame's, one per live skinned renderer in its order
+  std::vector<const Node*> boneNodes_;  // one renderer's bones while its palette is made
+  std::vector<Mat4> boneWorlds_;        // and their drawn world matrices
 };
 
 }  // namespace engine

@@ -83,6 +83,13 @@ class StepSlider : public Component {
   InterpolatedNode drawn_;
 };
 
+Vec3 DrawnPosition(const MotionInterpolation& motion, const Node& n) {
+  Vec3 shift;
+  Quat turn;
+  motion.DrawOffset(n, shift, turn);
+  return shift + turn * n.position();
+}
+
 TEST(SkinnedRenderList, BonesOfACharacterMovedInThePhysicsStepsAreDrawnWhereItIsDrawn) {
   Engine e;
   auto& motion = e.AddModule(std::make_unique<MotionInterpolation>());
@@ -91,6 +98,8 @@ TEST(SkinnedRenderList, BonesOfACharacterMovedInThePhysicsStepsAreDrawnWhereItIs
   character.AddComponent<StepSlider>();
   SkinnedBar bar = AddSkinnedBar(e, {}, {});
   bar.upper->node().SetParent(&character.node(), false);
+  // The lower bone moves in the steps on its own as well, as a ragdoll's bones do.
+  bar.lower->AddComponent<StepSlider>();
   // A plain mesh on the lower bone is drawn at that bone's drawn pose.
   auto& marker = bar.lower->AddComponent<MeshRenderer>();
   marker.mesh(Mesh::Primitive("cube"));
@@ -107,6 +116,8 @@ TEST(SkinnedRenderList, BonesOfACharacterMovedInThePhysicsStepsAreDrawnWhereItIs
       << "the frame falls between two steps, so drawn and simulated poses differ";
   ASSERT_EQ(list.bonePalette.size(), 2u);
   ExpectNear(list.bonePalette[1].MultiplyPoint({1, 0, 0}), drawnLower, "the lower bone's origin, as drawn");
+  ExpectNear(list.bonePalette[0].MultiplyPoint({}), DrawnPosition(motion, bar.upper->node()),
+             "the upper bone's origin, as drawn");
 }
 
 TEST(SkinnedRenderList, WhatCannotBeSkinnedDrawsUnskinnedAtItsNode) {
