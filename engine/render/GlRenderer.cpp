@@ -19,6 +19,7 @@ constexpr long long kEvictAfterFrames = 120;
 constexpr int kColoredFloats = 9;  // position 3, colour 4, uv 2
 static_assert(sizeof(EffectVertex) == kColoredFloats * sizeof(float), "effect vertices are packed floats");
 static_assert(sizeof(Mat4) == 16 * sizeof(float), "palette matrices go up as std140 mat4s");
+static_assert(kMaxSkinBones == 64, "the Bones block of kSkinning holds 64 matrices");
 
 // Vertex skinning, shared by the lit and the depth pass so a character's shadow moves
 // with its limbs. A skinned vertex blends up to four bones of the palette; one with no
