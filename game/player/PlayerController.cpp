@@ -253,8 +253,8 @@ void PlayerController::OnHookEnd() {
 void PlayerController::OnPlayerLand() {
   if (vfxImpact_.empty()) return;
   const Vec3 below = Vec3::down() * kLandingEffectDrop;
-  engine::SceneObject& dust =
-      engine::EngineView::Current().Instantiate(vfxImpact_.name, node().position() + below, engine::Quat::Euler(90, 0, 0));
+  engine::SceneObject& dust = engine::EngineView::Current().Instantiate(vfxImpact_.name, node().position() + below,
+                                                                        engine::Quat::Euler(90, 0, 0));
   // The dust removes itself when it has played; until then it keeps under the player for a moment.
   Zenko::Timers::Looper(kLandingEffectSeconds, [dust = engine::Ref<engine::SceneObject>(dust),
                                                 self = engine::Ref<PlayerController>(this), below](float) {

@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiPointer.h"
 
 using engine::Vec3;
 
@@ -31,7 +32,8 @@ CameraSubject* CameraController::Subject() {
   if (!subject_) return nullptr;
   subjectComponent_ = dynamic_cast<engine::Component*>(subject_);
   subject_->DamageReceived().Subscribe(*this, [this](int) {
-    if (Shaker* shaker = cameraShaker_.get()) shaker->Shake(kShakeAmount, kShakeDuration, kShakeSmoothness, kShakeStillness);
+    if (Shaker* shaker = cameraShaker_.get())
+      shaker->Shake(kShakeAmount, kShakeDuration, kShakeSmoothness, kShakeStillness);
   });
   return subject_;
 }
@@ -79,7 +81,8 @@ void CameraController::Update() {
 }
 
 void CameraController::FingerLook() {
-  if (engine::Input::touchCount() < 1) return;
+  // A finger that came down on a button or panel is the UI's, not the view's.
+  if (engine::Input::touchCount() < 1 || engine::UiTookPointer()) return;
   const engine::Camera* camera = cam_.get();
   const engine::Screen screen = camera ? engine::Screen(camera->pixelWidth(), camera->pixelHeight()) : engine::Screen();
   const engine::Vec2 delta = engine::Input::GetTouch(0).ScaledDelta(kReferenceWidth, kReferenceHeight, screen);
@@ -110,8 +113,8 @@ void CameraController::WatchDeadPlayer(CameraSubject& player) {
     const float distance = Vec3::Distance(player.FollowedNode().position(), pivot->position());
     lastLookTransform_ = pivot->position() + pivot->forward() * distance;
   }
-  lastLookTransform_ = Vec3::SmoothDamp(*lastLookTransform_, player.WatchedWhenDead().position(),
-                                        lastLookTransformVel_, kDeadLookSmoothTime, dt);
+  lastLookTransform_ = Vec3::SmoothDamp(*lastLookTransform_, player.WatchedWhenDead().position(), lastLookTransformVel_,
+                                        kDeadLookSmoothTime, dt);
   pivot->LookAt(*lastLookTransform_, Vec3::up());
 }
 
@@ -152,7 +155,8 @@ Vec3 CameraController::OcclusionFreePosition() {
   float lo = 0.0f, hi = 1.0f, a = 0.5f;
   for (int i = 0; i < kOcclusionProbes; ++i) {
     const Vec3 candidate = node().TransformPoint(PointOnPivotLine(a));
-    const int hits = engine::Physics::OverlapCapsule(candidate, markerWorld, kOcclusionRadius, collisionResults_, notPlayer_);
+    const int hits =
+        engine::Physics::OverlapCapsule(candidate, markerWorld, kOcclusionRadius, collisionResults_, notPlayer_);
     if (hits > 0) {
       lo += (hi - lo) * 0.5f;
     } else {

@@ -30,8 +30,8 @@ struct PlayWorld {
     engine::InputModule* in = input;
     ui->pointerSource([in] {
       const engine::Vec3 p = in->mousePosition();
-      return engine::PointerState{in->GetMouseButtonDown(0), in->GetMouseButtonUp(0), in->GetMouseButton(0),
-                                  {p.x, p.y}};
+      return engine::PointerState{
+          in->GetMouseButtonDown(0), in->GetMouseButtonUp(0), in->GetMouseButton(0), {p.x, p.y}};
     });
   }
 

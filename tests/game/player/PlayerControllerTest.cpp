@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/KeyNames.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -73,8 +74,10 @@ class PlayerControllerTest : public ::testing::Test {
     // Content files are read once: every load writes a scene of its own.
     const std::string scene = "Level" + std::to_string(loads_++);
     world.Scene(scene, R"({"objects": [)" + objects + Box("Floor", {0, -0.5f, 0}, {60, 1, 60}, false) + R"(,
-      {"name": "CameraSpot", "position": )" + V(kCameraSpot) + R"(},
-      {"name": "Rig", "position": )" + V(kCameraSpot) + R"(, "components": [
+      {"name": "CameraSpot", "position": )" +
+                           V(kCameraSpot) + R"(},
+      {"name": "Rig", "position": )" +
+                           V(kCameraSpot) + R"(, "components": [
          {"type": "CameraController", "target": "CameraSpot", "cam": "Rig/Camera"}],
        "children": [{"name": "Camera", "components": [{"type": "Camera", "fieldOfView": 60}]}]},
       {"name": "Player", "layer": "Player", "position": [0, 1.08, 0],
@@ -90,7 +93,7 @@ class PlayerControllerTest : public ::testing::Test {
           "cameraZoomOutCurve": {"keys": [{"time": 0, "value": 0, "mode": "linear"},
                                           {"time": 1, "value": 1, "mode": "linear"}]},
           "inputActive": true, "run": false)" +
-                                 playerFields + R"(}],
+                           playerFields + R"(}],
        "children": [
          {"name": "Hand", "position": [-0.5, 0.2, 0.3], "children": [{"name": "Tip"}]},
          {"name": "Rope", "active": false, "components": [{"type": "LineRenderer", "useWorldSpace": false}]},
@@ -175,7 +178,7 @@ TEST_F(PlayerControllerTest, AThrowFromTheGroundHopsAndHooksAfterTheHopIgnoringT
   EXPECT_LT(topSpeed, 8.1f);
 
   Tap(ScreenPointOf({3, 9, 14.5f}));  // during the hop: ignored
-  Step(6);                           // 0.17 s after the first tap
+  Step(6);                            // 0.17 s after the first tap
   EXPECT_FALSE(player->hooking());
   EXPECT_EQ(player->CurrentState(), State::Jumping);
   Step(5);
@@ -341,6 +344,21 @@ TEST_F(PlayerControllerTest, StartLevelASecondTimeDoesNothing) {
   world.RunFor(0.6f, kDt);
   EXPECT_FLOAT_EQ(camera.zoom(), 0);
   EXPECT_TRUE(camera.checkOcclusionActive());
+}
+
+TEST_F(PlayerControllerTest, SetTransformMovesWhatThePlayerHangsUnderAndAimsTheCameraAlongIt) {
+  Load({});
+  engine::SceneObject& root = world.engine().CreateObject("PlayerRoot");
+  player->node().SetParent(&root.node(), true);
+  const Vec3 local = player->node().localPosition();
+  engine::SceneObject& start = world.engine().CreateObject("Start");
+  start.node().position({5, 0, 8});
+  start.node().rotation(engine::Quat::Euler(0, 90, 0));
+
+  player->SetTransform(start.node());
+  EXPECT_NEAR(Vec3::Distance(root.node().position(), {5, 0, 8}), 0, 1e-4f);
+  EXPECT_NEAR(Vec3::Distance(player->node().localPosition(), local), 0, 1e-4f) << "the player keeps its place under it";
+  EXPECT_NEAR(player->cameraController()->finalRotation().y, 90, 1e-2f);
 }
 
 TEST_F(PlayerControllerTest, KeyboardModeWalksAndFacesAlongTheArrowKeys) {
