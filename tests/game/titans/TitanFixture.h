@@ -26,7 +26,7 @@ namespace titan_test {
 
 // A Titan that never decides on its own in a test unless its behaviour says so.
 inline constexpr const char* kCalmBehaviour = R"({"chasePlayer": true, "viewAngle": 60, "viewDistance": 20,
-  "minimunDetectionDistance": 4, "searchForPlayerTime": 100, "attackLookAtPlayerSpeed": 5, "maxChaseTime": 1000,
+  "minimunDetectionDistance": 4, "searchForPlayerTime": 100, "attackLookAtPlayerSpeed": 5, "maxChaseTime": 0,
   "minNotChaseTime": 0, "chanceMoveTowardTower": 0, "chanceAttackTower": 0, "chanceAttackPlayer": 0,
   "idleTime": [0, 0], "walkTime": [5, 5], "chaseTime": [5, 5], "tickTime": [0, 0]})";
 
@@ -79,6 +79,7 @@ class TitanFixture : public GameCoreFixture {
   // Writes the behaviour asset the Titans use, then boots the level with them.
   void Boot(const std::vector<TitanPlace>& titans, const std::string& behaviour = kCalmBehaviour,
             const engine::Vec3& playerAt = {0, 1.08f, -40}, const engine::Vec3& towerAt = {60, 0, 60}) {
+    // Content files are read once: a fixture boots its level once.
     world.WriteFile("assets/titans/Test.json", behaviour);
     std::string objects;
     for (const TitanPlace& t : titans) objects += ",\n" + TitanObject(t);
@@ -124,11 +125,14 @@ class TitanFixture : public GameCoreFixture {
            R"(/Solid"], "targetIndicator": ")" + n + R"(/Marker", "LookAtDeath": ")" + n +
            R"(/Armature/Root/Neck/LookAtDeath", "PlayerReference": ")" + n +
            R"(/Armature/Root/Neck/PlayerReference", "killCamPole": ")" + n + R"(/Armature/Root/killCamPole",
-         "AttackHitboxes": [")" + n + R"(/Armature/Root/Fist"], "vfxGroundHitAttack": "GroundHit",
+         "AttackHitboxes": [")" + n + R"(/Armature/Root/Fist"], "meshTitan": ")" + n + R"(/Body",
+         "colorImpactTitan": [[1, 1, 1, 1], [1, 1, 1, 1]], "colorDeathTitan": [[0.2, 0.2, 0.2, 1], [0, 0, 0, 1]], "vfxGroundHitAttack": "GroundHit",
          "vfxGroundHitAttackPoint": ")" + n + R"(/Armature/Root/Fist"}],
       "children": [
         {"name": "Solid", "layer": "Titan", "position": [0, 6, 0], "components": [{"type": "BoxCollider", "size": [3, 12, 3]}]},
         {"name": "Marker"},
+        {"name": "Body", "components": [{"type": "SkinnedMeshRenderer", "materials": [
+          {"name": "Skin", "color": [0.8, 0.6, 0.5, 1]}, {"name": "WeakSpot", "color": [1, 0.4, 0, 1], "emission": [1, 0.3, 0, 1]}]}]},
         {"name": "Armature", "children": [{"name": "Root", "position": [0, 8, 0], "components": [
             {"type": "RigidBody", "isKinematic": true}, {"type": "BoxCollider", "size": [2, 2, 2]}], "children": [
           {"name": "Neck", "position": [0, 6, 0], "components": [

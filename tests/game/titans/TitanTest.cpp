@@ -10,6 +10,8 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/player/Hitbox.h"
 #include "tests/game/titans/TitanFixture.h"
 
@@ -275,6 +277,98 @@ TEST_F(TitanTest, TheKillGoesFromHitBeginThroughTheCutsceneToDeathAndTheLevelsVi
   EXPECT_FALSE(t.bones().at(0)->isKinematic()) << "a ragdoll";
   EXPECT_EQ(game().titansKilled(), 1);
   EXPECT_EQ(game().state(), Game::GameState::Success);
+}
+
+// The chaser keeps its chase only when it decides again more than maxChaseTime
+// (1 s) after the chase began; decided sooner, it gives the token back.
+struct ChaseCase {
+  const char* chaseTime;
+  bool keeps;
+};
+
+class TitanChaseTimeTest : public ::testing::TestWithParam<ChaseCase>, public titan_test::TitanFixture {};
+
+TEST_P(TitanChaseTimeTest, AChaserDecidingBeforeMaxChaseTimeDropsTheChaseAndAfterItKeepsIt) {
+  Boot({{"Titan0", {0, 0, 0}, 180}},
+       titan_test::Behaviour(std::string(R"("maxChaseTime": 1, "chaseTime": )") + GetParam().chaseTime),
+       {0, 1.08f, -25});
+  Titan& t = titan("Titan0");
+  Step(3);
+  ASSERT_TRUE(t.chasing());
+  bool dropped = false;
+  for (int frame = 0; frame < 200; ++frame) {
+    Step();
+    dropped = dropped || !t.chasing();
+  }
+  EXPECT_EQ(dropped, !GetParam().keeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(WalkLengths, TitanChaseTimeTest,
+                         ::testing::Values(ChaseCase{"[0.4, 0.4]", false}, ChaseCase{"[1.5, 1.5]", true}));
+
+TEST_F(TitanTest, NextToTheTowerAtNoChanceItStrikesWhenItsThirdIdleInARowEnds) {
+  Boot({{"Titan0", {55, 0, 50}, 0}}, titan_test::Behaviour(R"("chasePlayer": false, "idleTime": [0.2, 0.2])"));
+  Titan& t = titan("Titan0");
+  int idles = 0;
+  std::string last = t.stateName();
+  int lastIterations = t.currentStateIterations();
+  for (int frame = 0; frame < 200 && t.stateName() != "Attack"; ++frame) {
+    Step();
+    if (t.stateName() == "Idle" && t.currentStateIterations() != lastIterations) ++idles;
+    lastIterations = t.currentStateIterations();
+  }
+  ASSERT_EQ(t.stateName(), "Attack");
+  EXPECT_LE(idles, 2) << "the level-start idle and at most two more";
+  EXPECT_EQ(t.Attack().attackTarget.get(), &tower().node());
+}
+
+TEST_F(TitanTest, WhileThePlayerIsDeadADecisionLeavesTheTitanAsItIs) {
+  Boot({{"Titan0", {0, 0, 0}, 180}}, titan_test::kCalmBehaviour, {0, 1.08f, -25});
+  Titan& t = titan("Titan0");
+  player().CurrentState(PlayerController::State::Dead);
+  t.Idle().duration = 0;
+  t.ChangeState(t.Idle());
+  const int iterations = t.currentStateIterations();
+  const bool chased = t.chasing();
+  RunFor(1);
+  EXPECT_EQ(t.stateName(), "Idle");
+  EXPECT_EQ(t.currentStateIterations(), iterations) << "no decision re-entered it";
+  EXPECT_EQ(t.chasing(), chased) << "the chaser keeps its token while the player is down";
+}
+
+// The dying Titan flashes white, fades back, then darkens to the dead body's
+// colours, on every slot of its own mesh; the other Titan keeps its colours.
+TEST_F(TitanTest, DyingFlashesAndFadesTheMeshSlotsOfThisTitanAlone) {
+  Boot({{"Titan0", {0, 0, 0}, 0}, {"Titan1", {30, 0, 0}, 0}});
+  using engine::Color;
+  using engine::Material;
+  // Main colour then emission of each slot.
+  auto colors = [](Titan& t) {
+    std::vector<Color> out;
+    for (int slot : {0, 1}) {
+      const Material& m = *t.meshTitan()->GetMaterial(slot);
+      out.push_back(m.GetColor(Material::kColor));
+      out.push_back(m.GetColor(Material::kEmission));
+    }
+    return out;
+  };
+  auto expectColors = [](const std::vector<Color>& got, const std::vector<Color>& want, const char* when) {
+    for (size_t i = 0; i < want.size(); ++i) {
+      const Color d{got[i].r - want[i].r, got[i].g - want[i].g, got[i].b - want[i].b, got[i].a - want[i].a};
+      EXPECT_LT(std::fabs(d.r) + std::fabs(d.g) + std::fabs(d.b) + std::fabs(d.a), 1e-4f) << when << ", entry " << i;
+    }
+  };
+  Titan& dying = titan("Titan0");
+  const std::vector<Color> own = colors(dying);
+  const Color white{1, 1, 1, 1}, grey{0.2f, 0.2f, 0.2f, 1}, black{0, 0, 0, 1};
+  dying.GetKill();
+  Step(4);
+  expectColors(colors(dying), {white, white, white, white}, "the flash");
+  RunFor(0.2f);
+  expectColors(colors(dying), own, "back to its own colours");
+  RunFor(1.2f);
+  expectColors(colors(dying), {grey, black, grey, black}, "the dead body");
+  expectColors(colors(titan("Titan1")), own, "the other Titan");
 }
 
 }  // namespace
