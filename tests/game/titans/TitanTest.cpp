@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/CutsceneDirector.h"
@@ -370,5 +372,26 @@ TEST_F(TitanTest, DyingFlashesAndFadesTheMeshSlotsOfThisTitanAlone) {
   expectColors(colors(dying), {grey, black, grey, black}, "the dead body");
   expectColors(colors(titan("Titan1")), own, "the other Titan");
 }
+
+// The game's own Titan kinds read as behaviour and drive a Titan.
+class TitanKindTest : public ::testing::TestWithParam<const char*>, public titan_test::TitanFixture {};
+
+TEST_P(TitanKindTest, TheGamesKindReadsAndItsTitanDecides) {
+  std::ifstream file(std::string(TITANS_SOURCE_DIR) + "/content/assets/titans/" + GetParam() + ".json");
+  ASSERT_TRUE(file) << GetParam();
+  std::stringstream text;
+  text << file.rdbuf();
+  Boot({{"Titan0", {0, 0, 0}, 180}}, text.str(), {0, 1.08f, -25});
+  Titan& t = titan("Titan0");
+  EXPECT_GT(t.behaviour().viewAngle, 0.0f);
+  bool chased = false;
+  for (int frame = 0; frame < 500 && !chased; ++frame) {  // ten seconds
+    Step();
+    chased = t.chasing();
+  }
+  EXPECT_TRUE(chased) << "it notices the player in front of it and goes for it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TitanKindTest, ::testing::Values("HeavyTitan", "QuickTitan"));
 
 }  // namespace
