@@ -4,7 +4,10 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/CutsceneDirector.h"
+#include "engine/content/FieldWriter.h"
+#include "engine/core/EngineView.h"
 #include "engine/core/Node.h"
+#include "engine/core/Probe.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -92,6 +95,20 @@ Node* Titan::RootBone() const { return RootBone_ ? &RootBone_->node() : nullptr;
 Vec3 Titan::position() const { return node().position(); }
 
 std::string Titan::stateName() const { return CurrentState_ ? CurrentState_->name() : "None"; }
+
+void Titan::OnProbe(engine::ProbeWriter& out) const {
+  std::vector<Titan*> all;
+  engine::EngineView::Current().FindObjectsOfType(all);
+  nlohmann::json list = nlohmann::json::array();
+  for (const Titan* t : all) {
+    list.push_back({{"name", t->sceneObject().name()},
+                    {"state", t->stateName()},
+                    {"position", engine::FieldWriter<Vec3>::Write(t->position())},
+                    {"IsDead", t->IsDead()},
+                    {"chasing", t->chasing()}});
+  }
+  out.Field("titans", list);
+}
 
 // --- creation and the level ---
 

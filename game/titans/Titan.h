@@ -25,6 +25,7 @@ class Collider;
 class CutsceneDirector;
 class NavMeshAgent;
 class Node;
+class ProbeWriter;
 class RigidBody;
 class SceneObject;
 class SkinnedMeshRenderer;
@@ -150,6 +151,9 @@ class Titan : public LevelTitan, public HookableTitan {
   void Update() override;
   void FixedUpdate() override;
   void OnDestroy() override;
+  // The snapshot keeps one entry per class, so the Titan listed there lists every
+  // live Titan of the level under "titans": name, state, position, IsDead, chasing.
+  void OnProbe(engine::ProbeWriter& out) const override;
 
   static void Properties(engine::PropertyDeclaration<Titan>& p);
 

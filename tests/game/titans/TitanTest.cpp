@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/animation/Animator.h"
+#include "engine/content/StateProbe.h"
 #include "engine/animation/CutsceneDirector.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
@@ -393,5 +394,24 @@ TEST_P(TitanKindTest, TheGamesKindReadsAndItsTitanDecides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TitanKindTest, ::testing::Values("HeavyTitan", "QuickTitan"));
+
+TEST_F(TitanTest, TheProbeListsEveryTitansStatePositionDeathAndChase) {
+  Boot({{"TitanA", {-20, 0, 0}, 180}, {"TitanB", {20, 0, 0}, 0}}, titan_test::kCalmBehaviour, {0, 1.08f, -15});
+  Step(3);
+  titan("TitanB").GetKill();
+  const nlohmann::json probe = engine::CollectProbe(world.engine(), world.registry());
+  ASSERT_TRUE(probe.contains("Titan")) << probe.dump();
+  const nlohmann::json& titans = probe["Titan"]["titans"];
+  ASSERT_EQ(titans.size(), 2u) << probe.dump();
+  EXPECT_EQ(titans[0]["name"], "TitanA");
+  EXPECT_EQ(titans[0]["state"], "Walk");
+  EXPECT_EQ(titans[0]["chasing"], true);
+  EXPECT_EQ(titans[0]["IsDead"], false);
+  EXPECT_NEAR(titans[0]["position"][0].get<float>(), -20.0f, 1.0f);
+  EXPECT_EQ(titans[1]["name"], "TitanB");
+  EXPECT_EQ(titans[1]["state"], "Die");
+  EXPECT_EQ(titans[1]["IsDead"], true);
+  EXPECT_EQ(titans[1]["chasing"], false);
+}
 
 }  // namespace
