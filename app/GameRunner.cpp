@@ -13,6 +13,7 @@
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
 #include "app/RunFiles.h"
+#include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
@@ -142,6 +143,7 @@ int RunGame(const Options& options) {
   engine.AddModule(std::move(device));
   const std::string contentDir = options.contentDir.empty() ? TITANS_CONTENT_DIR : options.contentDir;
   auto library = std::make_unique<engine::ContentLibrary>(contentDir, registry);
+  engine::AddModelImporters(*library);
   engine::ContentLibrary& content = *library;
   engine.factory(std::move(library));
 

@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/TemplateRef.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 
@@ -14,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",  "position",
-                                              "rotation", "scale",   "components", "children", "template"};
+                                              "rotation", "scale",   "components", "children", "template", "model"};
 
 std::string JoinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -28,6 +30,8 @@ struct ContentLibrary::Build {
   std::vector<ReadContext::PendingCheck> checks;
   // Null where two objects share a path: a reference through it would be a guess.
   std::unordered_map<std::string, SceneObject*> byPath;
+  // The objects models made in this build: a JSON child of the same name extends one.
+  std::unordered_set<const SceneObject*> modelMade;
 };
 
 // Counts one level of object nesting (template instances included) for as long
@@ -89,7 +93,7 @@ bool ContentLibrary::HasTemplate(const std::string& name) const {
 }
 
 SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson, Scene& scene, Node* parent,
-                                         const std::string& parentPath, Build& build) {
+                                         const std::string& parentPath, Build& build, SceneObject* extend) {
   ContentLocation where{build.file, parentPath.empty() ? "" : parentPath + "/?", "", ""};
   if (!objectJson.is_object()) where.Fail(std::string("expected an object, found ") + JsonTypeName(objectJson));
   const DepthGuard depth(objectDepth_, where);
@@ -119,7 +123,13 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
   }
 
   SceneObject* made = nullptr;
-  if (objectJson.contains("template")) {
+  if (extend) {
+    if (objectJson.contains("template")) {
+      ctx.where.field = "template";
+      ctx.Fail("this object extends the node '" + name + "' of its parent's model, so it cannot be a template instance");
+    }
+    made = extend;
+  } else if (objectJson.contains("template")) {
     ctx.where.field = "template";
     std::string templateName;
     FieldReader<std::string>::Read(templateName, objectJson["template"], ctx);
@@ -158,12 +168,14 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
   if (readField("rotation", q)) obj.node().localRotation(q);
   bool active = true;
   if (readField("active", active)) obj.SetActive(active);
+  if (objectJson.contains("model")) BuildModel(engine, objectJson, obj, scene, build, ctx);
 
   // Register this object and, for a template instance, everything inside it.
   struct Register {
     static void Run(SceneObject& o, const std::string& p, std::unordered_map<std::string, SceneObject*>& map) {
       auto [at, added] = map.emplace(p, &o);
-      if (!added) at->second = nullptr;
+      // An object extended by a later entry is registered again: still one object.
+      if (!added && at->second != &o) at->second = nullptr;
       for (Node* c : o.node().children()) Run(c->sceneObject(), JoinPath(p, c->sceneObject().name()), map);
     }
   };
@@ -199,9 +211,92 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
       ctx.where.field = "children";
       ctx.Fail("expected a list of objects");
     }
-    for (const Json& child : children) BuildObject(engine, child, scene, &obj.node(), path, build);
+    for (const Json& child : children) {
+      SceneObject* extended = nullptr;
+      if (child.is_object() && child.contains("name") && child["name"].is_string()) {
+        const std::string childName = child["name"].get<std::string>();
+        for (Node* n : obj.node().children()) {
+          if (n->sceneObject().name() == childName && build.modelMade.count(&n->sceneObject())) {
+            extended = &n->sceneObject();
+            break;
+          }
+        }
+      }
+      BuildObject(engine, child, scene, &obj.node(), path, build, extended);
+    }
   }
   return obj;
+}
+
+void ContentLibrary::BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene, Build& build,
+                                ReadContext& ctx) {
+  ctx.where.field = "model";
+  std::string name;
+  FieldReader<std::string>::Read(name, objectJson["model"], ctx);
+  const std::shared_ptr<const ImportedModel> model = Model(name, ctx.where);
+  std::vector<SceneObject*> made;
+  try {
+    model->Build(engine, obj, scene, made);
+  } catch (const ContentError& e) {
+    ctx.Fail(e.what());
+  }
+  for (SceneObject* o : made) build.modelMade.insert(o);
+  ctx.where.field.clear();
+}
+
+void ContentLibrary::AddImporter(std::string extension, std::shared_ptr<const ModelImporter> importer) {
+  importers_.emplace_back(std::move(extension), std::move(importer));
+}
+
+std::shared_ptr<const ImportedModel> ContentLibrary::ModelFile(const std::string& relativePath,
+                                                               const ModelImporter& importer,
+                                                               const ContentLocation& from) {
+  const std::string full = (root_ / relativePath).string();
+  try {
+    return Shared<ImportedModel>("model:" + full, [&] { return importer.Import(full, registry_); });
+  } catch (const ContentError& e) {
+    from.Fail(e.what());
+  }
+}
+
+std::shared_ptr<const ImportedModel> ContentLibrary::Model(const std::string& name, const ContentLocation& from) {
+  if (!IsContentName(name) || name.find('.') != std::string::npos) {
+    from.Fail("'" + name + "' is not a model name (a file of content/meshes, named without folders or extension)");
+  }
+  if (importers_.empty()) from.Fail("models cannot be loaded here: no importer for model files");
+  std::string looked;
+  for (const auto& [extension, importer] : importers_) {
+    const std::string relative = "meshes/" + name + extension;
+    if (Exists(relative)) return ModelFile(relative, *importer, from);
+    looked += (looked.empty() ? "" : ", ") + (root_ / relative).string();
+  }
+  from.Fail("no model '" + name + "' (looked for " + looked + ")");
+}
+
+std::shared_ptr<const void> ContentLibrary::ModelPart(const std::string& path, const std::type_info& type,
+                                                      const ContentLocation& from) {
+  const size_t hash = path.find('#');
+  const std::string file = path.substr(0, hash);
+  const std::string part = path.substr(hash + 1);
+  const std::string folder = "meshes/";
+  const std::string fileName = file.rfind(folder, 0) == 0 ? file.substr(folder.size()) : std::string();
+  const ModelImporter* importer = nullptr;
+  for (const auto& [extension, candidate] : importers_) {
+    if (fileName.size() > extension.size() && fileName.ends_with(extension)) importer = candidate.get();
+  }
+  if (!IsContentName(fileName) || !importer || part.empty()) {
+    from.Fail("'" + path + "' is not a part of a model file (\"meshes/NAME.glb#PART\")");
+  }
+  if (!Exists(file)) from.Fail("no model file " + (root_ / file).string());
+  const std::shared_ptr<const ImportedModel> model = ModelFile(file, *importer, from);
+  std::shared_ptr<const void> found = model->Part(type, part);
+  if (!found) {
+    std::string names;
+    for (const std::string& n : model->PartNames(type)) names += (names.empty() ? "" : ", ") + n;
+    from.Fail((root_ / file).string() + " has no " + Demangle(type.name()) + " '" + part + "' (it has: " +
+              (names.empty() ? "none" : names) + ")");
+  }
+  return found;
 }
 
 void ContentLibrary::ResolveReferences(Build& build) {

@@ -12,6 +12,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/FieldReader.h"
+#include "engine/content/ModelImporter.h"
 #include "engine/core/ObjectFactory.h"
 
 namespace engine {
@@ -51,10 +52,23 @@ class ContentLibrary : public ObjectFactory {
     return value;
   }
 
+  // Model files (content/meshes/NAME.EXT) are read by the importer given for their
+  // extension; the extensions are tried in the order they were given.
+  void AddImporter(std::string extension, std::shared_ptr<const ModelImporter> importer);
+  // The model content names "NAME" (the object key "model"), read once and shared.
+  std::shared_ptr<const ImportedModel> Model(const std::string& name, const ContentLocation& from);
+
+  // An asset under content/assets ("animators/Player"), or a part of a model file
+  // ("meshes/player.glb#Run": the file's animation "Run").
   template <class T>
   std::shared_ptr<const T> LoadAsset(const std::string& path, ReadContext& from) {
     auto it = assets_.find(path);
     if (it != assets_.end()) return std::static_pointer_cast<const T>(it->second);
+    if (path.find('#') != std::string::npos) {
+      auto part = std::static_pointer_cast<const T>(ModelPart(path, typeid(T), from.where));
+      assets_[path] = part;
+      return part;
+    }
     const std::string file = "assets/" + path + ".json";
     if (!Exists(file)) from.Fail("no asset '" + path + "' (looked for " + (root_ / file).string() + ")");
     ReadContext ctx;
@@ -75,17 +89,26 @@ class ContentLibrary : public ObjectFactory {
  private:
   struct Build;
   class DepthGuard;
+  // Builds an object, or, given `extend`, adds the JSON's fields to that model-made node.
   SceneObject& BuildObject(Engine& engine, const Json& objectJson, Scene& scene, Node* parent, const std::string& parentPath,
-                           Build& build);
+                           Build& build, SceneObject* extend = nullptr);
   // One instance of a template; the caller applies its own name, pose and flags.
   SceneObject& BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
                                  const ContentLocation& from);
   void ResolveReferences(Build& build);
+  // Builds the model an object names and the JSON children that extend its nodes.
+  void BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene, Build& build,
+                  ReadContext& ctx);
+  std::shared_ptr<const void> ModelPart(const std::string& path, const std::type_info& type,
+                                        const ContentLocation& from);
+  std::shared_ptr<const ImportedModel> ModelFile(const std::string& relativePath, const ModelImporter& importer,
+                                                 const ContentLocation& from);
 
   std::filesystem::path root_;
   const ComponentRegistry& registry_;
   std::unordered_map<std::string, std::unique_ptr<Json>> files_;
   std::unordered_map<std::string, std::shared_ptr<const void>> assets_;
+  std::vector<std::pair<std::string, std::shared_ptr<const ModelImporter>>> importers_;
   // The templates being built, outermost first, to refuse a template inside itself.
   std::vector<std::string> templateChain_;
   int objectDepth_ = 0;

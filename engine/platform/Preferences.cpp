@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -34,23 +36,49 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return ::unlink(from.c_str());
 }
 
-// Holds an exclusive lock on a folder while alive, so that moving a damaged file
-// aside and creating the new store is one step for the processes that share it.
+// Holds a lock on the data folder while alive. SQLite finds a file's journal by
+// the file's name, so a connection opened on a file that is then renamed would
+// take the journal of whatever store is made under that name for its own: a read
+// would play the new store's half-written transaction back into the renamed file
+// and delete the journal under its writer. So a store is opened and first read
+// only under the folder's lock held shared, and a damaged file is moved aside and
+// replaced only under it held exclusive, by one process while no other has a
+// connection open. Once read, a connection stays on the right file, as nothing
+// renames a store that reads well. Making a store needs no more than shared:
+// SQLite's own locks show a store being made as either empty or whole.
 class FolderLock {
  public:
-  explicit FolderLock(const fs::path& folder) {
+  enum class Kind { Shared, Exclusive };
+  FolderLock(const fs::path& folder, Kind kind, std::chrono::milliseconds wait) {
     fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    // A folder we may not list cannot be locked; opening the store there then says what is wrong.
+    if (fd_ < 0) return;
+    const int operation = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd_, operation) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        timedOut_ = errno == EWOULDBLOCK;
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
   ~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
   }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
+  // Another process held the folder for longer than the wait.
+  bool timedOut() const { return timedOut_; }
 
  private:
   int fd_ = -1;
+  bool timedOut_ = false;
 };
+
+constexpr const char* kFolderBusy = "another process holds the data folder locked";
 
 std::string AsideName(const std::string& path, int n) {
   const auto stamp =
@@ -95,19 +123,18 @@ Preferences::OpenReport Preferences::Open(const std::string& path) {
   Reset();
   path_ = path;
   OpenReport report;
-  // Making a new store, and moving a damaged one aside to make a new one, happen
-  // under the folder's lock: another process that found the same damage then sees
-  // the finished new store, never a half-made one that it would take for damage.
   const fs::path folder = fs::path(path).parent_path();
-  std::unique_ptr<FolderLock> folderLock;
-  std::error_code missing;
-  if (!fs::exists(path, missing)) folderLock = std::make_unique<FolderLock>(folder);
+  std::optional<FolderLock> folderLock;
+  folderLock.emplace(folder, FolderLock::Kind::Shared, lockWait_);
   try {
+    if (folderLock->timedOut()) throw PreferencesFileError(PreferencesFileError::Kind::Locked, kFolderBusy);
     try {
       Load(std::make_unique<PreferencesFile>(path, PreferencesFile::Mode::Create, lockWait_));
     } catch (const PreferencesFileError& e) {
       if (e.kind() != PreferencesFileError::Kind::Damaged) throw;
-      if (!folderLock) folderLock = std::make_unique<FolderLock>(folder);
+      folderLock.reset();
+      folderLock.emplace(folder, FolderLock::Kind::Exclusive, lockWait_);
+      if (folderLock->timedOut()) throw PreferencesFileError(PreferencesFileError::Kind::Locked, kFolderBusy);
       std::string moveError;
       report.movedAsideTo = MoveAside(moveError);
       if (!moveError.empty()) {
@@ -139,6 +166,11 @@ Preferences::OpenReport Preferences::OpenToRead(const std::string& path) {
   path_ = path;
   refuseWrites_ = true;
   OpenReport report;
+  const FolderLock folderLock(fs::path(path).parent_path(), FolderLock::Kind::Shared, lockWait_);
+  if (folderLock.timedOut()) {
+    report.problem = kFolderBusy;
+    return report;
+  }
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     if (ec) report.problem = ec.message();
@@ -155,7 +187,7 @@ Preferences::OpenReport Preferences::OpenToRead(const std::string& path) {
 }
 
 std::optional<std::string> Preferences::MoveAside(std::string& error) {
-  // The caller holds the folder's lock. Another process may have moved the file
+  // The caller holds the folder's lock exclusively. Another process may have moved the file
   // and made a new store while we waited for it.
   try {
     PreferencesFile again(path_, PreferencesFile::Mode::ReadExisting, lockWait_);

@@ -1,6 +1,8 @@
 #pragma once
 // A running engine for tests: real engine, real content loader over a temporary
 // content folder that the test fills with JSON files, stepped frame by frame.
+// A test whose content names models (glTF files) gives the library its importer:
+// engine::AddModelImporters(world.library()) from engine/assets/GltfImporter.h.
 
 #include <filesystem>
 #include <fstream>

@@ -1,8 +1,10 @@
 // The preferences store on a real SQLite file: damaged files, locks held by other
 // connections, permission errors and rows that no writer of ours would make.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +48,22 @@ class RawConnection {
 
  private:
   sqlite3* db_ = nullptr;
+};
+
+// Another game process in the middle of replacing the store in `folder` (LOCK_EX),
+// or of opening it (LOCK_SH).
+class FolderHold {
+ public:
+  explicit FolderHold(const fs::path& folder, int operation = LOCK_EX)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+    EXPECT_EQ(::flock(fd_, operation), 0);
+  }
+  ~FolderHold() { ::close(fd_); }
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+
+ private:
+  int fd_;
 };
 
 // Runs `check` where permission bits count: as root (CI is) in a child process
@@ -220,23 +238,124 @@ TEST_F(PreferencesTest, ProcessesThatFindOneDamagedFileTogetherKeepOneCopyAndOne
   EXPECT_EQ(p.All().size(), static_cast<size_t>(kProcesses)) << "no process's new store was moved aside";
 }
 
+// The race behind a lost value, slowed down: an opener has the damaged file open
+// but has not read it yet when another process moves it aside and writes to the
+// new store. SQLite finds a journal by the file's name, so a read of the old file
+// would take the new store's journal for its own, play it back into the kept copy
+// and delete it under the writer.
+TEST_F(PreferencesTest, AnOpenerNeverReadsADamagedFileThatAnotherProcessIsReplacing) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::Preferences&, const std::string&)> open;
+    bool writes;
+  };
+  const Case cases[] = {
+      {"the game", [](engine::Preferences& p, const std::string& path) { p.Open(path); }, true},
+      {"a reader", [](engine::Preferences& p, const std::string& path) { p.OpenToRead(path); }, false},
+  };
+  const fs::path path = dir / "preferences.db";
+  const fs::path aside = dir / "preferences.db.unreadable-elsewhere";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    fs::remove(aside);
+    std::ofstream(path) << "damaged";
+    // The other process, as the store does it: the data folder locked while it
+    // moves the file aside and makes the new store.
+    auto mover = std::make_unique<FolderHold>(dir);
+    // An open file description lock holds off SQLite's own locks on the damaged
+    // file even in this process, so an opener that got as far as that file waits.
+    const int damaged = ::open(path.c_str(), O_RDWR);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(damaged, F_OFD_SETLK, &whole), 0);
+
+    engine::Preferences opener;
+    opener.lockWait(20s);
+    bool stored = false;
+    std::thread open([&] {
+      c.open(opener, path.string());
+      if (c.writes) stored = opener.SetInt("opener", 1);
+    });
+    std::this_thread::sleep_for(300ms);  // the opener now waits on one lock or the other
+
+    ASSERT_EQ(::rename(path.c_str(), aside.c_str()), 0);
+    {
+      RawConnection fresh(path);
+      fresh.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);");
+      // Unsynced, the journal can be played back from its first page on, so the
+      // moment a reader could steal it lasts the whole transaction.
+      fresh.Exec("PRAGMA synchronous = OFF;");
+      fresh.Exec("BEGIN; INSERT INTO prefs VALUES ('mover', 0, 2);");
+      ::close(damaged);
+      mover.reset();
+      std::this_thread::sleep_for(300ms);
+      fresh.Exec("COMMIT;");
+    }
+    open.join();
+
+    EXPECT_EQ(ReadBytes(aside), "damaged") << "the kept copy is left as it was found";
+    EXPECT_TRUE(opener.lastError().empty()) << opener.lastError();
+    EXPECT_EQ(stored, c.writes);
+    engine::Preferences after;
+    after.OpenToRead(path.string());
+    EXPECT_EQ(after.GetInt("mover"), 2) << "the writer's transaction is whole";
+    EXPECT_EQ(after.HasKey("opener"), c.writes) << "the opener wrote to the new store";
+  }
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsNotMovedAsideWhileAnotherOpenerMayHaveItOpen) {
+  const fs::path path = dir / "preferences.db";
+  std::ofstream(path) << "damaged";
+  {
+    FolderHold opening(dir, LOCK_SH);
+    engine::Preferences p;
+    p.lockWait(100ms);
+    const auto report = p.Open(path.string());
+    EXPECT_FALSE(report.movedAsideTo.has_value());
+    EXPECT_NE(report.problem.find("locked"), std::string::npos) << report.problem;
+    EXPECT_EQ(FilesBeside(), std::vector<std::string>{"preferences.db"});
+    EXPECT_EQ(ReadBytes(path), "damaged");
+  }
+  engine::Preferences p;
+  EXPECT_TRUE(p.Open(path.string()).movedAsideTo.has_value()) << "moved once the other opener is done";
+}
+
 TEST_F(PreferencesTest, AStoreLockedForLongerThanTheWaitIsLeftAsItIsAndRunsInMemory) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>(const fs::path&)> hold;
+  };
+  const Case cases[] = {
+      {"the file",
+       [](const fs::path& path) {
+         auto other = std::make_shared<RawConnection>(path);
+         other->Exec("BEGIN EXCLUSIVE;");
+         return std::shared_ptr<void>(other);
+       }},
+      {"the data folder", [](const fs::path& path) { return std::make_shared<FolderHold>(path.parent_path()); }},
+  };
   const fs::path path = SavedProfile();
   const std::string before = ReadBytes(path);
-  RawConnection other(path);
-  other.Exec("BEGIN EXCLUSIVE;");
-  engine::LogCapture log;
-  engine::Preferences p;
-  p.lockWait(100ms);
-  const auto report = p.Open(path.string());
-  EXPECT_FALSE(report.movedAsideTo.has_value());
-  EXPECT_NE(report.problem.find("locked"), std::string::npos) << report.problem;
-  EXPECT_FALSE(p.persistent());
-  ASSERT_EQ(log.lines().size(), 1u) << "one clear warning";
-  EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
-  EXPECT_NE(log.lines()[0].text.find("nothing will be saved"), std::string::npos) << log.lines()[0].text;
-  EXPECT_TRUE(p.SetInt("user_currency", 500)) << "the game goes on in memory";
-  other.Exec("ROLLBACK;");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::shared_ptr<void> held = c.hold(path);
+    engine::LogCapture log;
+    engine::Preferences p;
+    p.lockWait(100ms);
+    const auto report = p.Open(path.string());
+    EXPECT_FALSE(report.movedAsideTo.has_value());
+    EXPECT_NE(report.problem.find("locked"), std::string::npos) << report.problem;
+    EXPECT_FALSE(p.persistent());
+    ASSERT_EQ(log.lines().size(), 1u) << "one clear warning";
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find("nothing will be saved"), std::string::npos) << log.lines()[0].text;
+    EXPECT_TRUE(p.SetInt("user_currency", 500)) << "the game goes on in memory";
+    engine::Preferences reader;
+    reader.lockWait(100ms);
+    EXPECT_NE(reader.OpenToRead(path.string()).problem.find("locked"), std::string::npos);
+  }
   EXPECT_EQ(ReadBytes(path), before) << "nothing was written over the file";
   EXPECT_EQ(FilesBeside(), std::vector<std::string>{"preferences.db"}) << "nothing was moved aside";
 }
