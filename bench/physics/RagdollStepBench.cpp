@@ -26,9 +26,9 @@ using engine::Vec3;
 
 struct BoneSpec {
   const char* name;
-  int parent;         // index in the table, -1 for the root
-  Vec3 offset;        // from the parent bone's origin
-  Vec3 along;         // the bone's direction and length
+  int parent;   // index in the table, -1 for the root
+  Vec3 offset;  // from the parent bone's origin
+  Vec3 along;   // the bone's direction and length
   float radius;
 };
 

@@ -18,7 +18,7 @@ struct Info {
   bool isStatic = false;
   bool isController = false;
   bool isTrigger = false;
-  bool empty = false;  // a body without solid colliders
+  bool empty = false;      // a body without solid colliders
   bool simulated = false;  // moved by the simulation: a dynamic body or what rides on one
 };
 

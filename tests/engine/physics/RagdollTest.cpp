@@ -63,10 +63,11 @@ struct Bone {
   std::string path;
   std::string parent;  // "" for the root bone
 };
-const Bone kBones[] = {{"Hips", ""}, {"Hips/Spine", "Hips"}, {"Hips/Spine/Head", "Hips/Spine"},
-                       {"Hips/LegL", "Hips"}, {"Hips/LegR", "Hips"}};
-
-
+const Bone kBones[] = {{"Hips", ""},
+                       {"Hips/Spine", "Hips"},
+                       {"Hips/Spine/Head", "Hips/Spine"},
+                       {"Hips/LegL", "Hips"},
+                       {"Hips/LegR", "Hips"}};
 
 class RagdollTest : public PhysicsTest {
  protected:
