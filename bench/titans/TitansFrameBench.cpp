@@ -35,7 +35,6 @@
 
 namespace {
 
-using engine::Quat;
 using engine::Vec3;
 
 constexpr int kTitans = 10;
@@ -88,20 +87,17 @@ class Director : public engine::Component {
   }
 };
 
+// A 200 x 200 ground with sixteen blocks on it, all colliders of the level's object.
 void BuildLevel(engine::Engine& e) {
   auto& level = e.CreateObject("Level");
-  auto box = [&](const Vec3& position, const Vec3& size) {
-    auto& o = e.CreateObject("Block");
-    o.layer(engine::Layers::NameToLayer("Solid"));
-    o.node().SetParent(&level.node());
-    o.node().position(position);
-    o.AddComponent<engine::BoxCollider>().size(size);
-  };
-  box(Vec3(0, -0.5f, 0), Vec3(200, 1, 200));
-  for (int x = 0; x < 4; ++x) {
-    for (int z = 0; z < 4; ++z) {
-      box(Vec3(-60.0f + 40.0f * static_cast<float>(x), 5, -60.0f + 40.0f * static_cast<float>(z)), Vec3(8, 10, 8));
-    }
+  level.layer(engine::Layers::NameToLayer("Solid"));
+  auto& ground = level.AddComponent<engine::BoxCollider>();
+  ground.size(Vec3(200, 1, 200));
+  ground.center(Vec3(0, -0.5f, 0));
+  for (int i = 0; i < 16; ++i) {
+    auto& block = level.AddComponent<engine::BoxCollider>();
+    block.size(Vec3(8, 10, 8));
+    block.center(Vec3(-60.0f + 40.0f * static_cast<float>(i % 4), 5, -60.0f + 40.0f * static_cast<float>(i / 4)));
   }
   auto& surface = level.AddComponent<engine::NavMeshSurface>();
   engine::NavMeshBuildSettings settings;
@@ -112,10 +108,10 @@ void BuildLevel(engine::Engine& e) {
 
   auto& camera = e.CreateObject("Camera");
   camera.node().position(Vec3(0, 120, -150));
-  camera.node().rotation(Quat::Euler(Vec3(38, 0, 0)));
+  camera.node().rotation(engine::Quat::Euler(Vec3(38, 0, 0)));
   camera.AddComponent<engine::Camera>().isMain(true);
   auto& sun = e.CreateObject("Sun");
-  sun.node().rotation(Quat::Euler(Vec3(50, -30, 0)));
+  sun.node().rotation(engine::Quat::Euler(Vec3(50, -30, 0)));
   sun.AddComponent<engine::Light>();
 }
 
