@@ -204,6 +204,19 @@ TEST_F(TitanTemplateTest, RagdollFallsAndLiesOnTheGroundThenTheAnimationTakesThe
   }
 }
 
+TEST_F(TitanTemplateTest, TheKillCutscenePlaysTheTitansReactionAndTheBoundPlayersStrike) {
+  engine::SceneObject& player = engine_.Instantiate("PlayerCharacter", Vec3(10, 13, -7));
+  Frames(2);
+  auto* director = titan_->GetComponent<engine::CutsceneDirector>();
+  ASSERT_TRUE(director->SetBinding("PlayerTrack", &player));
+  director->Play();
+  Frames(30);
+  EXPECT_TRUE(titan_->GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo().IsName("KillReaction"));
+  EXPECT_TRUE(player.GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo().IsName("KillStrike"));
+  Frames(62);  // past its 1.5 s
+  EXPECT_FALSE(director->isPlaying());
+}
+
 TEST_F(TitanTemplateTest, ARagdollSwitchedOnDuringTheKillCutsceneIsNotPosedByIt) {
   Frames(2);
   auto* director = titan_->GetComponent<engine::CutsceneDirector>();
