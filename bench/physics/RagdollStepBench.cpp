@@ -24,7 +24,7 @@ namespace {
 using engine::Quat;
 using engine::Vec3;
 
-struct BoneSpec {
+struct BoneShape {
   const char* name;
   int parent;   // index in the table, -1 for the root
   Vec3 offset;  // from the parent bone's origin
@@ -33,7 +33,7 @@ struct BoneSpec {
 };
 
 // About 1.8 units tall, feet on the ground.
-const BoneSpec kSkeleton[] = {
+const BoneShape kSkeleton[] = {
     {"Hips", -1, {0, 1.0f, 0}, {0.3f, 0, 0}, 0.14f},
     {"Spine", 0, {0, 0.1f, 0}, {0, 0.25f, 0}, 0.13f},
     {"Chest", 1, {0, 0.25f, 0}, {0, 0.25f, 0}, 0.15f},
@@ -65,24 +65,24 @@ struct Ragdoll {
 Ragdoll Build(engine::Engine& e, bool limp) {
   Ragdoll r;
   r.character = &e.CreateObject("Character");
-  for (const BoneSpec& spec : kSkeleton) {
-    auto& bone = e.CreateObject(spec.name);
-    engine::SceneObject* parent = spec.parent < 0 ? r.character : r.bones[static_cast<size_t>(spec.parent)];
+  for (const BoneShape& shape : kSkeleton) {
+    auto& bone = e.CreateObject(shape.name);
+    engine::SceneObject* parent = shape.parent < 0 ? r.character : r.bones[static_cast<size_t>(shape.parent)];
     bone.node().SetParent(&parent->node(), false);
-    bone.node().localPosition(spec.offset);
+    bone.node().localPosition(shape.offset);
     auto& capsule = bone.AddComponent<engine::CapsuleCollider>();
-    capsule.radius(spec.radius);
-    capsule.height(std::max(spec.along.magnitude(), 2.0f * spec.radius));
-    capsule.direction(AxisOf(spec.along));
-    capsule.center(spec.along * 0.5f);
+    capsule.radius(shape.radius);
+    capsule.height(std::max(shape.along.magnitude(), 2.0f * shape.radius));
+    capsule.direction(AxisOf(shape.along));
+    capsule.center(shape.along * 0.5f);
     auto& body = bone.AddComponent<engine::RigidBody>();
-    body.mass(spec.radius * 40.0f);
+    body.mass(shape.radius * 40.0f);
     body.isKinematic(!limp);
-    if (spec.parent >= 0) {
+    if (shape.parent >= 0) {
       auto& joint = bone.AddComponent<engine::Joint>();
       joint.kind(engine::Joint::Kind::ConeTwist);
-      joint.axis(spec.along.normalized());
-      joint.connectedBody(engine::Ref<engine::RigidBody>(r.bodies[static_cast<size_t>(spec.parent)]));
+      joint.axis(shape.along.normalized());
+      joint.connectedBody(engine::Ref<engine::RigidBody>(r.bodies[static_cast<size_t>(shape.parent)]));
     }
     r.bones.push_back(&bone);
     r.bodies.push_back(&body);
