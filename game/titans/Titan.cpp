@@ -202,9 +202,8 @@ void Titan::BehaviourManager() {
     const Node* root = RootBone();
     distanceToPlayer_ = CheckDistance(player.position(), (root ? *root : node()).position());
     angleToPlayer_ = Vec3::Angle(node().forward(), GetDelta(node().position(), player.position()).normalized());
-    playerInView_ =
-        (angleToPlayer_ <= values.viewAngle && distanceToPlayer_ <= bodySize() + values.viewDistance) ||
-        distanceToPlayer_ <= bodySize() + values.minimunDetectionDistance;
+    playerInView_ = (angleToPlayer_ <= values.viewAngle && distanceToPlayer_ <= bodySize() + values.viewDistance) ||
+                    distanceToPlayer_ <= bodySize() + values.minimunDetectionDistance;
     if (playerInView_) lastSeenPlayerTime_ = now;
   }
   if (CurrentState_ && CurrentState_->Ended() && !IsDead_) BehaviourTick();

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engine/animation/Animator.h"
-#include "engine/content/StateProbe.h"
 #include "engine/animation/CutsceneDirector.h"
+#include "engine/content/StateProbe.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
