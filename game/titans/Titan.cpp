@@ -18,6 +18,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/core/Game.h"
+#include "game/economy/CoinLauncher.h"
 #include "game/player/Hitbox.h"
 #include "game/player/PlayerController.h"
 #include "game/titans/ProtectObjective.h"
@@ -47,6 +48,7 @@ void Titan::Properties(engine::PropertyDeclaration<Titan>& p) {
   p.Add("behaviour", &Titan::behaviour_)
       .Add("animator", &Titan::animator_)
       .Add("LookAtDeath", &Titan::LookAtDeath_)
+      .Add("CoinLauncher", &Titan::CoinLauncher_)
       .Add("targetIndicator", &Titan::targetIndicator_)
       .Add("RootBone", &Titan::RootBone_)
       .Add("kneckBone", &Titan::kneckBone_)

@@ -3,7 +3,8 @@
 // navigation surface, the level controller, a real player (capsule, movement and
 // controller), the tower on two parts, and Titans built by hand as the template
 // builds them: agent, animator with the Titan's triggers, kill cutscene, a small
-// skeleton of kinematic bones, a solid body collider, a fist hitbox and a marker.
+// skeleton of kinematic bones, a solid body collider, a fist hitbox, a marker and
+// a launcher of five coins.
 
 #include <string>
 #include <utility>
@@ -75,6 +76,7 @@ class TitanFixture : public GameCoreFixture {
       {"name": "Events", "type": "Signal", "signals": [{"time": 1, "method": "Titan.GetKill"}]}]})");
     world.Template("GroundHit", R"({"name": "GroundHit"})");
     world.Template("Dust", R"({"name": "Dust"})");
+    world.Template("Coin", R"({"name": "Coin"})");
   }
 
   // Writes the behaviour asset the Titans use, then boots the level with them.
@@ -118,8 +120,9 @@ class TitanFixture : public GameCoreFixture {
     std::string text = R"({"name": "$N", "position": $P, "rotation": [0, $Y, 0], "components": [
         {"type": "NavMeshAgent", "speed": 5, "radius": 2, "height": 4, "angularSpeed": 0, "acceleration": 50},
         {"type": "Animator", "controller": "animators/Titan"},
+        {"type": "CoinLauncher", "CoinTemplate": "Coin", "coinAmount": 5},
         {"type": "CutsceneDirector", "timeline": "cutscenes/Kill", "bindings": [{"track": "Events", "object": "$N"}]},
-        {"type": "Titan", "behaviour": "titans/Test", "animator": "$N", "RootBone": "$N/Armature/Root",
+        {"type": "Titan", "behaviour": "titans/Test", "animator": "$N", "CoinLauncher": "$N", "RootBone": "$N/Armature/Root",
          "kneckBone": "$N/Armature/Root/Neck", "solidColliders": ["$N/Solid"], "targetIndicator": "$N/Marker",
          "LookAtDeath": "$N/Armature/Root/Neck/LookAtDeath", "PlayerReference": "$N/Armature/Root/Neck/PlayerReference",
          "killCamPole": "$N/Armature/Root/killCamPole", "AttackHitboxes": ["$N/Armature/Root/Fist"],

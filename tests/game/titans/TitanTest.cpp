@@ -414,4 +414,32 @@ TEST_F(TitanTest, TheProbeListsEveryTitansStatePositionDeathAndChase) {
   EXPECT_EQ(titans[1]["chasing"], false);
 }
 
+// Its coins' worth goes to the player as it dies; the coins come one every two physics steps.
+TEST_F(TitanTest, ADyingTitanCreditsItsCoinsAtOnceAndDropsThemTwoPhysicsStepsApart) {
+  Boot({{"Titan0", {0, 0, 0}, 0}});
+  auto coins = [] {
+    std::vector<engine::SceneObject*> roots;
+    engine::EngineView::Current().GetRootObjects(engine::EngineView::Current().activeScene(), roots);
+    int n = 0;
+    for (auto* o : roots) n += o->name() == "Coin" ? 1 : 0;
+    return n;
+  };
+  const int before = player().realCoins();
+  titan("Titan0").GetKill();
+  EXPECT_EQ(player().realCoins(), before + 5 * PlayerController::kCoinValue);
+  EXPECT_EQ(coins(), 1) << "the first at once";
+  std::vector<int> made;
+  for (int step = 0; step < 10; ++step) {
+    Step();  // one physics step a frame
+    made.push_back(coins());
+  }
+  // Never two at once, all five within eight steps, and none after.
+  for (size_t i = 1; i < made.size(); ++i) EXPECT_LE(made[i] - made[i - 1], 1) << "step " << i;
+  EXPECT_LE(made[0], 2);
+  EXPECT_EQ(made[7], 5);
+  EXPECT_EQ(made.back(), 5);
+  EXPECT_EQ(made[4], 3) << "one every two steps";
+  EXPECT_EQ(player().uiCoins(), 0) << "shown only as the coins reach the player";
+}
+
 }  // namespace
