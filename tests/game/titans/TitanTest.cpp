@@ -442,4 +442,26 @@ TEST_F(TitanTest, ADyingTitanCreditsItsCoinsAtOnceAndDropsThemTwoPhysicsStepsApa
   EXPECT_EQ(player().uiCoins(), 0) << "shown only as the coins reach the player";
 }
 
+TEST_F(TitanTest, ATriggerIsNeverFiredTwiceInARowAndReenteringAStateCountsTheRepeats) {
+  Boot({{"Titan0", {0, 0, 0}, 0}});
+  Titan& t = titan("Titan0");
+  t.behaviourActive(false);
+  engine::Animator& a = *t.animator();
+  t.setAnim("Walk");
+  ASSERT_TRUE(a.GetBool("Walk"));
+  a.ResetTrigger("Walk");
+  t.setAnim("Walk");
+  EXPECT_FALSE(a.GetBool("Walk")) << "the same trigger again fires nothing";
+  t.setAnim("Idle");
+  t.setAnim("Walk");
+  EXPECT_TRUE(a.GetBool("Walk")) << "after another one it fires again";
+
+  t.ChangeState(t.Idle());
+  t.ChangeState(t.Idle());
+  t.ChangeState(t.Idle());
+  EXPECT_EQ(t.currentStateIterations(), 2);
+  t.ChangeState(t.Walk());
+  EXPECT_EQ(t.currentStateIterations(), 0);
+}
+
 }  // namespace
