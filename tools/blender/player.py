@@ -59,13 +59,13 @@ def body_slot(arm, c):
     hanging = c.z > 1.2 and c.y > 0.12 and abs(c.x - 0.03) < 0.06
     if bone == "Neck" or wound or hanging:
         return "Scarf"
+    # The boots, and nothing else, take the second slot: the gravity power-up
+    # swaps that slot's material for its boots.
     if bone.startswith("Foot") or (bone.startswith("LowerLeg") and c.z < 0.26):
         return "Leather"
     if bone.startswith(("UpperLeg", "LowerLeg")) or (bone == "Hips" and c.z < 0.92):
         return "Trousers"
-    if bone.startswith("Hand"):
-        return "Leather"
-    if bone.startswith("LowerArm"):
+    if bone.startswith(("Hand", "LowerArm")):
         return "Skin"
     return "Cloth"
 
