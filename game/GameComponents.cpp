@@ -14,6 +14,7 @@
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/timers/TimerComponents.h"
+#include "game/titans/TitanComponents.h"
 #include "game/ui/GameUiComponents.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
@@ -29,6 +30,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterDevtoolsComponents(registry);
   RegisterGameUiComponents(registry);
   RegisterPlayerAccessoryComponents(registry);
+  RegisterTitanComponents(registry);
 }
 
 RequiredContent GameRequiredContent() {

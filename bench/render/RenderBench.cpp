@@ -11,15 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/render/BenchWindow.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MotionInterpolation.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputModule.h"
-#include "engine/platform/Screen.h"
-#include "engine/platform/sdl/EventPump.h"
-#include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -27,7 +25,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/ScreenCapture.h"
-#include "tests/render/VirtualDisplay.h"
 
 namespace {
 
@@ -113,73 +110,22 @@ void HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(HeadlessFrame)->Iterations(1000000);
 
-// Skips a repetition the way Google Benchmark counts as a full one: its statistics
-// over repetitions insist that every repetition ran the same number of iterations,
-// and a run skipped before its loop reports none.
-void Skip(benchmark::State& state, const std::string& why) {
-  state.SkipWithError(why.c_str());
-  for (auto _ : state) {
-  }
-}
-
-// One window for the whole program: opening one per repetition is slow and, on a
-// loaded machine, fails now and then.
-Window* BenchWindow(std::string& why) {
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && testing_support::VirtualDisplay::Get().empty()) {
-    why = "no display and no Xvfb: windowed frames not measured";
-    return nullptr;
-  }
-  // Made after the virtual display, so it closes before that display's server stops.
-  static std::unique_ptr<Window> window;
-  if (window) return window.get();
-  ::setenv("SDL_VIDEODRIVER", "x11", 0);
-  try {
-    WindowSettings s;
-    s.width = 720;
-    s.height = 1280;
-    s.vsync = false;
-    window = std::make_unique<Window>(s);
-  } catch (const WindowError& err) {
-    why = err.what();
-  }
-  return window.get();
-}
-
 void WindowedFrame(benchmark::State& state) {
   Log::ConsoleEnabled(false);
-  std::string why;
-  Window* window = BenchWindow(why);
-  if (!window) {
-    Skip(state, why);
-    return;
-  }
-  Engine e;
-  auto& input = e.AddModule(std::make_unique<InputModule>());
-  auto& render = e.AddModule(std::make_unique<RenderModule>(*window));
+  const auto w = bench::WindowedEngine::Open(state);
+  if (!w) return;
+  Engine& e = w->e;
+  RenderModule& render = w->render;
   e.AddModule(std::make_unique<MotionInterpolation>());
-  EventPump events(*window, &input, &e, &e.AddModule(std::make_unique<Screen>()));
   BuildLevel(e);
   render.settings().shadows = state.range(0) != 0;
-  for (int i = 0; i < 120; ++i) {
-    events.Poll();
-    e.Frame(kFrame);
-    render.Present();
-  }
+  for (int i = 0; i < 120; ++i) w->Frame(kFrame);
   if (const char* shot = std::getenv("TITANS_BENCH_SCREENSHOT")) {
     ScreenCapture::CaptureScreenshot(shot, 1);
     e.Frame(kFrame);
     render.Present();
   }
-  std::size_t allocations = 0;
-  for (auto _ : state) {
-    bench::AllocationScope scope;
-    events.Poll();
-    e.Frame(kFrame);
-    render.Present();
-    allocations += scope.count();
-  }
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  state.counters["allocs/frame"] = bench::AllocationsPerIteration(state, [&] { w->Frame(kFrame); });
   state.counters["drawCalls"] = render.lastFrame().drawCalls;
   state.counters["triangles"] = static_cast<double>(render.lastFrame().triangles);
 }

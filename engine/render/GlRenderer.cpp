@@ -18,12 +18,31 @@ namespace {
 constexpr long long kEvictAfterFrames = 120;
 constexpr int kColoredFloats = 9;  // position 3, colour 4, uv 2
 static_assert(sizeof(EffectVertex) == kColoredFloats * sizeof(float), "effect vertices are packed floats");
+static_assert(sizeof(Mat4) == 16 * sizeof(float), "palette matrices go up as std140 mat4s");
+static_assert(kMaxSkinBones == 64, "the Bones block of kSkinning holds 64 matrices");
 
-const char* kLitVertex = R"(#version 300 es
+// Vertex skinning, shared by the lit and the depth pass so a character's shadow moves
+// with its limbs. A skinned vertex blends up to four bones of the palette; one with no
+// weight at all stays where the mesh was bound, at the renderer's node.
+const char* kSkinning = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aBones;
+layout(location = 4) in vec4 aWeights;
+layout(std140) uniform Bones {
+  mat4 uBones[64];
+};
+uniform bool uSkinned;
+uniform mat4 uModel;
+mat4 ModelMatrix() {
+  if (!uSkinned || dot(aWeights, vec4(1.0)) <= 0.0) return uModel;
+  return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y +
+         uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;
+}
+)";
+
+const char* kLitVertex = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
@@ -34,9 +53,11 @@ out vec2 vUv;
 out vec3 vWorld;
 out vec4 vShadowPos;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  mat4 model = ModelMatrix();
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  // Bones turn and move but do not stretch, so their own 3x3 turns normals.
+  vNormal = uSkinned ? mat3(model) * aNormal : uNormalMatrix * aNormal;
   // Looked up a texel and a half off the surface, along its normal, so a lit face
   // does not shadow itself in stripes; faces turned from the sun are dark anyway.
   vec3 n = normalize(vNormal);
@@ -96,11 +117,9 @@ void main() {
 )";
 
 // Depth from the sun, for the shadow map; the colour is not written.
-const char* kDepthVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+const char* kDepthVertex = R"(
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+void main() { gl_Position = uViewProj * (ModelMatrix() * vec4(aPosition, 1.0)); }
 )";
 
 const char* kDepthFragment = R"(#version 300 es
@@ -214,7 +233,8 @@ GLuint Compile(GLenum type, const char* source) {
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs) {
+GLuint Link(const std::string& vertex, const char* fs) {
+  const char* vs = vertex.c_str();
   const GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
   const GLuint p = glCreateProgram();
   glAttachShader(p, v);
@@ -232,6 +252,35 @@ GLuint Link(const char* vs, const char* fs) {
   return p;
 }
 
+// Vertices of a mesh: position, normal, uv; a skinned one adds four bone numbers and
+// their weights.
+constexpr int kMeshFloats = 8;
+constexpr int kSkinnedMeshFloats = kMeshFloats + 8;
+constexpr GLuint kBonesBinding = 0;
+
+// Why a mesh with bone weights cannot be skinned here, or empty when it can.
+std::string SkinningProblem(const Mesh& mesh) {
+  const size_t bones = mesh.bindPoses.size();
+  if (bones > kMaxSkinBones) {
+    return std::to_string(bones) + " bones, more than the " + std::to_string(kMaxSkinBones) + " a palette holds";
+  }
+  if (bones == 0) return "bone weights but no bind poses";
+  if (mesh.boneWeights.size() != mesh.vertices.size()) {
+    return std::to_string(mesh.boneWeights.size()) + " bone weights for " + std::to_string(mesh.vertices.size()) +
+           " vertices";
+  }
+  for (size_t v = 0; v < mesh.boneWeights.size(); ++v) {
+    const BoneWeight& w = mesh.boneWeights[v];
+    for (size_t k = 0; k < 4; ++k) {
+      if (w.weights[k] != 0 && (w.bones[k] < 0 || static_cast<size_t>(w.bones[k]) >= bones)) {
+        return "vertex " + std::to_string(v) + " is weighted to bone " + std::to_string(w.bones[k]) + " of " +
+               std::to_string(bones);
+      }
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 int GlRenderer::Program::U(const char* name) {
@@ -243,11 +292,18 @@ int GlRenderer::Program::U(const char* name) {
 }
 
 GlRenderer::GlRenderer() {
-  lit_.id = Link(kLitVertex, kLitFragment);
+  lit_.id = Link(std::string(kSkinning) + kLitVertex, kLitFragment);
   colored_.id = Link(kColoredVertex, kColoredFragment);
   ui_.id = Link(kUiVertex, kUiFragment);
-  depth_.id = Link(kDepthVertex, kDepthFragment);
+  depth_.id = Link(std::string(kSkinning) + kDepthVertex, kDepthFragment);
   sky_.id = Link(kSkyVertex, kSkyFragment);
+  glGenBuffers(1, &bonesUbo_);
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferData(GL_UNIFORM_BUFFER, kMaxSkinBones * sizeof(Mat4), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kBonesBinding, bonesUbo_);
+  for (unsigned program : {lit_.id, depth_.id}) {
+    glUniformBlockBinding(program, glGetUniformBlockIndex(program, "Bones"), kBonesBinding);
+  }
   glGenVertexArrays(1, &skyVao_);
   // A 1-texel shadow map until a frame asks for one, so the lit shader's shadow sampler
   // always has a depth texture behind it.
@@ -328,6 +384,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(depth_.id);
   glDeleteProgram(sky_.id);
   glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &bonesUbo_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteFramebuffers(1, &shadowFbo_);
 }
@@ -372,6 +429,7 @@ void GlRenderer::DrawShadowMap(const RenderList& list) {
     const auto [first, count] = g.ranges[static_cast<size_t>(draw.submesh)];
     if (count == 0) continue;
     glUniformMatrix4fv(depth_.U("uModel"), 1, GL_FALSE, draw.model.m);
+    UseBones(list, draw, g, depth_);
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(std::uint32_t)));
@@ -410,13 +468,27 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     glGenBuffers(1, &g.vbo);
     glGenBuffers(1, &g.ibo);
   }
+  g.skinned = false;
+  if (!mesh.boneWeights.empty()) {
+    const std::string problem = SkinningProblem(mesh);
+    g.skinned = problem.empty();
+    if (!g.skinned) Log::Error("mesh '" + mesh.name + "' is drawn unskinned: " + problem);
+  }
+  const int floats = g.skinned ? kSkinnedMeshFloats : kMeshFloats;
   std::vector<float> data;
-  data.reserve(mesh.vertices.size() * 8);
+  data.reserve(mesh.vertices.size() * static_cast<size_t>(floats));
   for (size_t i = 0; i < mesh.vertices.size(); ++i) {
     const Vec3& p = mesh.vertices[i];
     const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
     const Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
     for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y}) data.push_back(f);
+    if (!g.skinned) continue;
+    // Weights that do not add up to one would shrink or swell the vertex; an unused
+    // slot points at bone 0 with no weight.
+    const BoneWeight& w = mesh.boneWeights[i];
+    const float total = w.weights[0] + w.weights[1] + w.weights[2] + w.weights[3];
+    for (size_t k = 0; k < 4; ++k) data.push_back(w.weights[k] != 0 ? static_cast<float>(w.bones[k]) : 0.0f);
+    for (size_t k = 0; k < 4; ++k) data.push_back(total > 0 ? w.weights[k] / total : 0.0f);
   }
   std::vector<std::uint32_t> indices;
   indices.reserve(mesh.indexCount());
@@ -431,13 +503,23 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = floats * static_cast<GLsizei>(sizeof(float));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  if (g.skinned) {
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
+  } else {
+    // A re-upload may drop the skin; its arrays must not stay on.
+    glDisableVertexAttribArray(3);
+    glDisableVertexAttribArray(4);
+  }
   glBindVertexArray(0);
   g.version = mesh.version;
   return g;
@@ -557,6 +639,7 @@ void GlRenderer::Draw(const RenderList& list) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     return;
   }
+  bonesHeld_ = kNoBones;
   const bool shadows = list.shadows && list.shadowView < list.views.size();
   if (shadows) DrawShadowMap(list);
   shadowStrength_ = shadows && shadowMapUsable_ ? list.shadowStrength : 0.0f;
@@ -585,7 +668,20 @@ void GlRenderer::SetFrameUniforms(const RenderList& list, const RenderView& view
   glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::DrawSubmesh(const MeshDraw& draw) {
+void GlRenderer::UseBones(const RenderList& list, const MeshDraw& draw, const GpuMesh& g, Program& program) {
+  const bool skinned = g.skinned && draw.boneCount > 0 && draw.boneCount <= kMaxSkinBones &&
+                       draw.firstBone + draw.boneCount <= list.bonePalette.size();
+  glUniform1i(program.U("uSkinned"), skinned ? 1 : 0);
+  // A renderer's submeshes follow one another and the shadow pass draws what the
+  // view draws: the palette goes up once and serves them all while it is held.
+  if (!skinned || bonesHeld_ == draw.firstBone) return;
+  glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(draw.boneCount * sizeof(Mat4)),
+                  list.bonePalette.data() + draw.firstBone);
+  bonesHeld_ = draw.firstBone;
+}
+
+void GlRenderer::DrawSubmesh(const RenderList& list, const MeshDraw& draw) {
   GpuMesh& g = Upload(*draw.mesh);
   if (draw.submesh >= static_cast<int>(g.ranges.size())) return;
   const auto [first, count] = g.ranges[static_cast<size_t>(draw.submesh)];
@@ -593,6 +689,7 @@ void GlRenderer::DrawSubmesh(const MeshDraw& draw) {
   const Material& m = *draw.material;
   if (count == 0) return;
   glUniformMatrix4fv(lit_.U("uModel"), 1, GL_FALSE, model.m);
+  UseBones(list, draw, g, lit_);
   float normal[9];
   model.NormalMatrix(normal);
   glUniformMatrix3fv(lit_.U("uNormalMatrix"), 1, GL_FALSE, normal);
@@ -629,13 +726,13 @@ void GlRenderer::DrawView(const RenderList& list, const RenderView& view) {
   SetFrameUniforms(list, view);
 
   const MeshDraw* draws = list.draws.data() + view.firstOpaque;
-  for (std::uint32_t i = 0; i < view.opaqueCount; ++i) DrawSubmesh(draws[i]);
+  for (std::uint32_t i = 0; i < view.opaqueCount; ++i) DrawSubmesh(list, draws[i]);
   if (view.transparentCount > 0) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     draws += view.opaqueCount;
-    for (std::uint32_t i = 0; i < view.transparentCount; ++i) DrawSubmesh(draws[i]);
+    for (std::uint32_t i = 0; i < view.transparentCount; ++i) DrawSubmesh(list, draws[i]);
   }
   DrawEffects(list, view);
   glBindVertexArray(0);

@@ -48,6 +48,7 @@ class GlRenderer {
     std::uint64_t version = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // first index, count per submesh
     long long lastFrame = 0;
+    bool skinned = false;  // has the skin's attributes and fits a palette
   };
   struct GpuTexture {
     unsigned id = 0;
@@ -67,7 +68,9 @@ class GlRenderer {
   GpuMesh& Upload(const Mesh& mesh);
   unsigned Texture(const TextureData* texture);
   void DrawView(const RenderList& list, const RenderView& view);
-  void DrawSubmesh(const MeshDraw& draw);
+  void DrawSubmesh(const RenderList& list, const MeshDraw& draw);
+  // Skins `draw` in `program` when its mesh can be, uploading its palette unless held.
+  void UseBones(const RenderList& list, const MeshDraw& draw, const GpuMesh& g, Program& program);
   void SetFrameUniforms(const RenderList& list, const RenderView& view);
   void DrawEffects(const RenderList& list, const RenderView& view);
   void Evict();
@@ -78,6 +81,9 @@ class GlRenderer {
 
   Program lit_, colored_, ui_, depth_, sky_;
   unsigned skyVao_ = 0;
+  unsigned bonesUbo_ = 0;
+  static constexpr std::uint32_t kNoBones = ~0u;
+  std::uint32_t bonesHeld_ = kNoBones;  // the palette range in bonesUbo_ this frame
   unsigned shadowMap_ = 0, shadowFbo_ = 0;
   int shadowMapSize_ = 0;
   bool shadowMapUsable_ = false;

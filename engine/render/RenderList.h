@@ -20,12 +20,20 @@ class Material;
 class Mesh;
 struct TextureData;
 
+// The most bones one skinned mesh may have: a palette is one uniform block of this
+// many matrices, small enough for every GLES3 device.
+constexpr std::uint32_t kMaxSkinBones = 64;
+
 struct MeshDraw {
   const Mesh* mesh;
   int submesh;
   const Material* material;  // never null: meshes without one get the default material
+  // The renderer's node. A skinned draw is placed by its bones instead, and uses this
+  // only where the mesh cannot be skinned.
   Mat4 model;
-  float distance;  // squared, from the eye to the model's origin
+  float distance;  // squared, from the eye to the model's origin (a skinned one's root bone)
+  // The draw's range of the list's bone palette; no bones: not skinned.
+  std::uint32_t firstBone = 0, boneCount = 0;
 };
 
 // A line or a particle system's quads, in one texture.
@@ -62,6 +70,10 @@ struct RenderList {
   std::vector<MeshDraw> draws;
   std::vector<EffectDraw> effects;
   std::vector<EffectVertex> effectVertices;
+  // Every skinned renderer's bones this frame, shared by the views and the shadow
+  // pass: bone world matrix times its bind pose, so a vertex goes from the mesh's
+  // bind space straight to the world.
+  std::vector<Mat4> bonePalette;
   Vec3 lightDirection{0, -1, 0};
   Color lightColor = Color::black();
   Color ambient;
@@ -84,6 +96,7 @@ struct RenderList {
     draws.clear();
     effects.clear();
     effectVertices.clear();
+    bonePalette.clear();
   }
 };
 

@@ -64,6 +64,9 @@ Mat4 ShadowViewProj(const Quat& sun, const Vec3& focus, float size, int mapSize)
 RenderListBuilder::RenderListBuilder() {
   cameras_.reserve(8);
   transparent_.reserve(64);
+  palettes_.reserve(16);
+  boneNodes_.reserve(kMaxSkinBones);
+  boneWorlds_.reserve(kMaxSkinBones);
 }
 
 Mat4 RenderListBuilder::DrawnMatrix(const Node& n) const {
@@ -113,6 +116,7 @@ void RenderListBuilder::Build(RenderList& out, float aspect, const RenderSetting
       std::swap(cameras_[j - 1], cameras_[j]);
     }
   }
+  AddPalettes(out);
   for (Camera* c : cameras_) AddView(out, *c, aspect);
 
   // The shadow follows what the main camera looks at (the first camera without one).
@@ -131,6 +135,50 @@ void RenderListBuilder::Build(RenderList& out, float aspect, const RenderSetting
   out.shadowTexel = settings.shadowDistance / static_cast<float>(out.shadowMapSize);
   out.shadowStrength = std::clamp(settings.shadowStrength, 0.0f, 1.0f);
   out.shadowViewProj = ShadowViewProj(light->node().rotation(), focus, settings.shadowDistance, out.shadowMapSize);
+}
+
+void RenderListBuilder::AddPalettes(RenderList& out) {
+  palettes_.clear();
+  for (SkinnedMeshRenderer* r : Live<SkinnedMeshRenderer>()) {
+    Palette p;
+    const Mesh* mesh = r->mesh().get();
+    // A mesh with more bones than a palette holds is refused by the GPU side, which
+    // says so once; it draws unskinned, so its bones are not worth working out.
+    if (!r->destroyed() && r->isActiveAndEnabled() && mesh && !mesh->boneWeights.empty() &&
+        !mesh->bindPoses.empty() && mesh->bindPoses.size() <= kMaxSkinBones) {
+      p.first = Count(out.bonePalette.size());
+      p.count = Count(mesh->bindPoses.size());
+      // A bone that is missing or gone leaves its vertices where the mesh was bound,
+      // at the renderer's node, as an unskinned draw would have them.
+      const Mat4 unbound = DrawnMatrix(r->node());
+      const auto& bones = r->bones();
+      boneNodes_.clear();
+      boneWorlds_.clear();
+      for (size_t i = 0; i < mesh->bindPoses.size(); ++i) {
+        const Node* bone = i < bones.size() ? bones[i].get() : nullptr;
+        boneNodes_.push_back(bone);
+        if (!bone) {
+          boneWorlds_.push_back(unbound);
+          out.bonePalette.push_back(unbound);
+          continue;
+        }
+        // Skeletons list parents before children: a bone whose parent came earlier
+        // builds on that one's drawn matrix instead of walking up to the scene's root.
+        // Drawn, it moves with that parent too, unless it is interpolated on its own.
+        size_t parent = 0;
+        while (parent < i && (!bone->parent() || boneNodes_[parent] != bone->parent())) ++parent;
+        Mat4 drawn;
+        if (parent < i && !(motion_ && motion_->tracked(*bone))) {
+          drawn = boneWorlds_[parent] * Mat4::TRS(bone->localPosition(), bone->localRotation(), bone->localScale());
+        } else {
+          drawn = DrawnMatrix(*bone);
+        }
+        boneWorlds_.push_back(drawn);
+        out.bonePalette.push_back(drawn * mesh->bindPoses[i]);
+      }
+    }
+    palettes_.push_back(p);
+  }
 }
 
 void RenderListBuilder::AddView(RenderList& out, Camera& camera, float aspect) {
@@ -154,11 +202,17 @@ void RenderListBuilder::AddView(RenderList& out, Camera& camera, float aspect) {
   transparent_.clear();
   for (MeshRenderer* r : Live<MeshRenderer>()) {
     if (!Drawable(*r, camera) || !r->mesh()) continue;
-    AddMesh(out, view, *r, *r->mesh(), DrawnMatrix(r->node()));
+    const Mat4 model = DrawnMatrix(r->node());
+    AddMesh(out, view, *r, *r->mesh(), model, {model.m[12], model.m[13], model.m[14]}, {});
   }
-  for (SkinnedMeshRenderer* r : Live<SkinnedMeshRenderer>()) {
-    if (!Drawable(*r, camera) || !r->mesh()) continue;
-    AddMesh(out, view, *r, *r->mesh(), DrawnMatrix(r->node()));
+  const auto skinned = Live<SkinnedMeshRenderer>();
+  for (size_t i = 0; i < skinned.size(); ++i) {
+    const SkinnedMeshRenderer& r = *skinned[i];
+    if (!Drawable(r, camera) || !r.mesh()) continue;
+    // The bones place a skinned mesh, so it is as far away as its root bone.
+    const Node* root = r.rootBone().get();
+    const Node& origin = root ? *root : r.node();
+    AddMesh(out, view, r, *r.mesh(), DrawnMatrix(r.node()), DrawnPoint(origin, origin.position()), palettes_[i]);
   }
   view.opaqueCount = Count(out.draws.size()) - view.firstOpaque;
   std::sort(transparent_.begin(), transparent_.end(),
@@ -171,7 +225,7 @@ void RenderListBuilder::AddView(RenderList& out, Camera& camera, float aspect) {
 }
 
 void RenderListBuilder::AddMesh(RenderList& out, const RenderView& view, const Renderer& r, const Mesh& mesh,
-                                const Mat4& model) {
+                                const Mat4& model, const Vec3& origin, Palette palette) {
   const int subs = static_cast<int>(mesh.submeshes.size());
   for (int s = 0; s < subs; ++s) {
     // More submeshes than materials: the last material covers the rest.
@@ -179,10 +233,10 @@ void RenderListBuilder::AddMesh(RenderList& out, const RenderView& view, const R
     const Material* m = slot >= 0 ? r.GetSharedMaterial(slot).get() : nullptr;
     const Material& material = m ? *m : DefaultMaterial();
     if (material.transparent()) {
-      const Vec3 at{model.m[12], model.m[13], model.m[14]};
-      transparent_.push_back({&mesh, s, &material, model, (at - view.eye).sqrMagnitude()});
+      transparent_.push_back(
+          {&mesh, s, &material, model, (origin - view.eye).sqrMagnitude(), palette.first, palette.count});
     } else {
-      out.draws.push_back({&mesh, s, &material, model, 0.0f});
+      out.draws.push_back({&mesh, s, &material, model, 0.0f, palette.first, palette.count});
     }
   }
 }

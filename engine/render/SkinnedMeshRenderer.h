@@ -1,6 +1,7 @@
 #pragma once
-// A mesh bound to a skeleton. The bones and weights are kept from content; until the
-// animation system skins on the GPU it draws like a static mesh at its node.
+// A mesh bound to a skeleton, skinned on the GPU. `bones` matches the mesh's bind
+// poses one for one; the bones place the mesh, so its own node is not used to draw it
+// (only when it cannot be skinned), and `rootBone` says where it is for sorting.
 
 #include <memory>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiPointer.h"
 
 namespace engine {
 
@@ -223,17 +224,31 @@ void UiModule::SampleInput() {
     pointer_ = submitted_.value_or(PointerState{false, false, pointer_.held && !pointer_.up, pointer_.position, 0});
     submitted_.reset();
   }
+  if (!pointer_.held && !pointer_.down && !pointer_.up) pressOnUi_ = false;  // a release the UI never saw
+  pointerTaken_ = pressOnUi_;
   if (!pointer_.down && !pointer_.up) return;
   const Vec2 at = pointer_.position;
   // A tap on a GUI window belongs to the GUI, which is drawn over the canvas.
   const bool onGui = gui_->CoversPoint(at);
   BuildHits();  // nothing runs between the press and the release below, so one layout serves both
-  if (pointer_.down) pressed_ = onGui ? nullptr : ButtonInHits(at);
+  const bool onUi = onGui || TopmostHit(at) != nullptr;
+  pointerTaken_ = pointerTaken_ || onUi;
+  if (pointer_.down) {
+    pressed_ = onGui ? nullptr : ButtonInHits(at);
+    pressOnUi_ = onUi;
+  }
   if (pointer_.up) {
     Button* pressed = pressed_.get();
     pressed_.reset();
+    pressOnUi_ = false;
     if (pressed && !onGui && ButtonInHits(at) == pressed && pressed->IsInteractable()) pressed->onClick.Invoke();
   }
+}
+
+bool UiTookPointer() {
+  if (!Engine::HasCurrent()) return false;
+  const UiModule* ui = Engine::Current().GetModule<UiModule>();
+  return ui && ui->pointerTaken();
 }
 
 void UiModule::Render() {

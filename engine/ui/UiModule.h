@@ -67,6 +67,11 @@ class UiModule : public EngineModule {
   const DrawList2D& canvasDrawList() const { return canvasList_; }
   const DrawList2D& guiDrawList() const { return guiList_; }
   const PointerState& pointer() const { return pointer_; }
+  // Whether the UI owns this frame's pointer: a press that landed on a raycast
+  // target or a GUI window, for every frame it is held down to its release, or a
+  // release that lands on one. Whatever reads taps or drags in the world leaves
+  // such a pointer alone (a tap on a button is the button's).
+  bool pointerTaken() const { return pointerTaken_; }
 
   // The topmost raycast-target graphic under a screen point, and the button a tap
   // there reaches (null when something else is on top). For the current call only.
@@ -116,6 +121,8 @@ class UiModule : public EngineModule {
   std::optional<PointerState> submitted_;
   PointerState pointer_;
   Ref<Button> pressed_;
+  bool pressOnUi_ = false;  // the held press began on the UI
+  bool pointerTaken_ = false;
 
   std::vector<Canvas*> canvases_;  // this call's root canvases, bottom first
   std::vector<Hit> hits_;          // this call's raycast targets, in draw order

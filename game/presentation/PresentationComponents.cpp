@@ -2,6 +2,7 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "game/presentation/AutoRotate.h"
+#include "game/presentation/CameraController.h"
 #include "game/presentation/EasyVirtualParent.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/ObjectShadow.h"
@@ -12,6 +13,7 @@
 
 void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<Shaker>();
+  registry.Register<CameraController>();
   registry.Register<OcclussionEvent>();
   registry.Register<ObjectShadow>();
   registry.Register<VirtualParent>();

@@ -43,6 +43,9 @@ TEST(StartupScenario, SavedLevelFiveStartsThatLevelPaused) {
   EXPECT_EQ(state["GameMain"]["startPausedLevel"], true);
   EXPECT_EQ(state["GameMain"]["lastScene"], "LoaderScene");
   EXPECT_EQ(state["loadedScenes"], (nlohmann::json{"LevelScene", "UILevelScene"}));
+  EXPECT_EQ(state["Game"]["state"], "Idle") << "behind the start screen";
+  EXPECT_EQ(state["PlayerController"]["run"], false) << "the player is held still";
+  EXPECT_EQ(state["PlayerController"]["inputActive"], false);
 }
 
 TEST(StartupScenario, StartingInTheLevelSceneMakesTheRootAndAddsTheUiAtOnce) {
@@ -53,7 +56,14 @@ TEST(StartupScenario, StartingInTheLevelSceneMakesTheRootAndAddsTheUiAtOnce) {
   ASSERT_EQ(loads.size(), 2u) << r.output;
   EXPECT_EQ(loads[1]["scene"], "UILevelScene");
   EXPECT_LT(loads[1]["time"].get<double>(), 0.1) << "no 1.5 s wait";
-  EXPECT_EQ(r.LastProbe()["GameMain"]["startPausedLevel"], false);
+  const auto state = r.LastProbe();
+  EXPECT_EQ(state["GameMain"]["startPausedLevel"], false);
+  EXPECT_EQ(state["Game"]["state"], "Play") << "the level starts by itself";
+  EXPECT_EQ(state["PlayerController"]["run"], true) << "and releases the player";
+  EXPECT_EQ(state["PlayerController"]["inputActive"], true);
+  EXPECT_EQ(state["Game"]["titansKilled"], 0);
+  EXPECT_EQ(state["ProtectObjective"]["health"], state["ProtectObjective"]["maxHealth"]);
+  EXPECT_GT(state["ProtectObjective"]["maxHealth"], 0) << "the tower stands on its parts";
 }
 
 TEST(StartupScenario, CorruptPreferencesAreKeptAsideAndTheGameStartsWithDefaults) {
@@ -95,8 +105,9 @@ TEST(StartupScenario, AMisspeltContentFieldStopsTheGameWithItsLocation) {
     "children": [{"name": "GameMain", "components": [{"type": "GameMain", "PlaysWithoutAdz": 2}]}]})";
   const RunResult r = run.Run("--headless --seconds 1 --content '" + content.string() + "'");
   EXPECT_NE(r.status, 0);
-  const std::string expected = (content / "templates" / "Global.json").string() +
-                               ": object 'Global/GameMain', component 'GameMain', field 'PlaysWithoutAdz': unknown field";
+  const std::string expected =
+      (content / "templates" / "Global.json").string() +
+      ": object 'Global/GameMain', component 'GameMain', field 'PlaysWithoutAdz': unknown field";
   EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   EXPECT_TRUE(r.Events("scene_loaded").empty()) << "it never starts half-loaded";
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiPointer.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
 namespace {
@@ -157,6 +158,33 @@ TEST_F(ClickTest, NonInteractableGroupStillBlocksWhatIsBehind) {
   MakeButton("Front", group.node(), front);
   ui.Tap(kCentre);
   EXPECT_EQ(behind + front, 0);
+}
+
+TEST_F(ClickTest, TheUiOwnsThePointerFromAPressOnItToItsRelease) {
+  int clicks = 0;
+  MakeButton("Play", canvas.node(), clicks);
+  const Vec2 beside{kCentre.x + 150, kCentre.y};
+  struct Frame {
+    engine::PointerState pointer;
+    bool taken;
+  };
+  // A tap beside the button, a press on it dragged off and released beside it,
+  // a press beside it released on it, then idle frames.
+  const Frame frames[] = {
+      {{true, true, false, beside}, false},   {{true, false, true, kCentre}, true},
+      {{false, false, true, beside}, true},   {{false, true, false, beside}, true},
+      {{false, false, false, beside}, false}, {{true, false, true, beside}, false},
+      {{false, true, false, kCentre}, true},  {{false, false, false, kCentre}, false},
+      {{true, true, false, kCentre}, true},   {{false, false, false, kCentre}, false},
+  };
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(i);
+    ui.ui->SubmitPointer(frames[i].pointer);
+    ui.world.Step();
+    EXPECT_EQ(ui.ui->pointerTaken(), frames[i].taken);
+    EXPECT_EQ(engine::UiTookPointer(), frames[i].taken);
+  }
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ClickTest, FindsElementCentresByNameForScriptedTaps) {
