@@ -5,13 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 
+#include "bench/physics/BulletAllocations.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,13 +21,6 @@
 namespace {
 
 using engine::Vec3;
-
-std::atomic<std::size_t> g_bulletAllocations{0};
-void* CountedAlloc(size_t size) {
-  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void CountedFree(void* p) { std::free(p); }
 
 // The game's per-step physics work, in one component.
 class FrameWork : public engine::Component {
@@ -76,7 +66,7 @@ engine::SceneObject& StaticBox(engine::Engine& e, const Vec3& position, const Ve
 }
 
 void BM_PhysicsStep(benchmark::State& state) {
-  btAlignedAllocSetCustom(CountedAlloc, CountedFree);
+  const bench::BulletAllocations bullet;
   {
     engine::Engine e;
     engine::PhysicsWorld::AddTo(e);
@@ -112,14 +102,13 @@ void BM_PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 3000; ++i) e.Frame(0.02f);
 
     const bench::AllocationScope ours;
-    const std::size_t bulletBefore = g_bulletAllocations.load();
+    const std::size_t bulletBefore = bullet.count();
     for (auto _ : state) e.Frame(0.02f);
     const double steps = static_cast<double>(state.iterations());
     state.counters["allocs/step"] = static_cast<double>(ours.count()) / steps;
-    state.counters["bulletAllocs/step"] = static_cast<double>(g_bulletAllocations.load() - bulletBefore) / steps;
+    state.counters["bulletAllocs/step"] = static_cast<double>(bullet.count() - bulletBefore) / steps;
     state.counters["rayHits"] = work.lastHits;
   }
-  btAlignedAllocSetCustom(nullptr, nullptr);
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,8 @@ struct Info {
   bool isStatic = false;
   bool isController = false;
   bool isTrigger = false;
-  bool empty = false;  // a body without solid colliders
+  bool empty = false;      // a body without solid colliders
+  bool simulated = false;  // moved by the simulation: a dynamic body or what rides on one
 };
 
 Info Describe(const btCollisionObject* o) {
@@ -31,12 +32,14 @@ Info Describe(const btCollisionObject* o) {
     info.isController = cs->isController;
     info.isTrigger = cs->isTrigger;
     info.node = &cs->collider->node();
+    info.simulated = cs->attached && !cs->attached->isKinematic();
   } else {
     const auto* bs = static_cast<const BodyState*>(o->getUserPointer());
     info.layer = bs->body->sceneObject().layer();
     info.attached = bs->body;
     info.node = &bs->body->node();
     info.empty = bs->colliders.empty();
+    info.simulated = !bs->body->isKinematic();
   }
   return info;
 }
@@ -48,6 +51,10 @@ bool PairFilter::MayTouch(const btCollisionObject* a, const btCollisionObject* b
   const Info ib = Describe(b);
   if (ia.empty || ib.empty) return false;
   if (ia.isStatic && ib.isStatic) return false;
+  // Solid things that neither move the other (kinematic bodies, static colliders) do
+  // not touch: animated bones stand in the ground and in each other all the time.
+  auto meets = [](const Info& i) { return i.simulated || i.isTrigger || i.isController; };
+  if (!meets(ia) && !meets(ib)) return false;
   if (ia.attached && ia.attached == ib.attached) return false;
   if (!matrix_.Collide(ia.layer, ib.layer)) return false;
   auto controllerAllows = [](const Info& controller, const Info& other) {

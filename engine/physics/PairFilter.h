@@ -1,6 +1,7 @@
 #pragma once
-// Which Bullet objects may touch: never two static ones, never the parts of one body,
-// never layers the collision matrix keeps apart, and a character controller only meets
+// Which Bullet objects may touch: never two static ones, never two solid ones that
+// the simulation moves neither of, never the parts of one body, never layers the
+// collision matrix keeps apart, and a character controller only meets
 // what it does not sweep against itself. Bullet asks when a pair first overlaps and,
 // through the dispatcher, again at every step, so layer changes take effect on pairs
 // that already exist.

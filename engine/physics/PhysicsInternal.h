@@ -80,6 +80,8 @@ struct BodyState {
   Quat moveRotation;
   bool shapeDirty = false;
   bool movedByCode = false;  // by MovePosition/MoveRotation this step
+  // Just made kinematic: at the next step it jumps to its node rather than moves there.
+  bool jumpToNode = false;
 
   // The node's pose as the body holds it.
   btTransform NodePose() const { return rb->getWorldTransform() * offset.inverse(); }

@@ -61,8 +61,10 @@ void PhysicsWorld::Impl::SyncFromNodes() {
     const Vec3 p = n.position();
     const Quat q = n.rotation();
     if (p != bs.lastPosition || !(q == bs.lastRotation)) {
-      // Moved by code: the body jumps there (a kinematic one moves, for its push).
-      bs.SetNodePose(ToBt(p, q), !bs.body->isKinematic());
+      // Moved by code: the body jumps there (a kinematic one moves, for its push;
+      // not the first time, as a ragdoll handed back to its animation would sweep
+      // its bones up from the ground at speed and bat away what lies there).
+      bs.SetNodePose(ToBt(p, q), !bs.body->isKinematic() || bs.jumpToNode);
       if (!bs.body->isKinematic()) rb.activate(true);
       world.updateSingleAabb(&rb);
       bs.lastPosition = p;
@@ -79,6 +81,7 @@ void PhysicsWorld::Impl::SyncFromNodes() {
       bs.hasMovePosition = bs.hasMoveRotation = false;
       bs.movedByCode = true;
     }
+    bs.jumpToNode = false;
     bs.preStepVelocity = FromBt(rb.getLinearVelocity());
   }
   SyncStandalone();

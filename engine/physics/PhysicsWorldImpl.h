@@ -11,6 +11,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/physics/ContactReporter.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/LayerMatrix.h"
 #include "engine/physics/PairFilter.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -58,7 +59,7 @@ struct PhysicsWorld::Impl {
   detail::FilteringDispatcher dispatcher{&config, filter};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   detail::ShapeQueries queries{world};
   detail::ContactReporter contacts;
 

@@ -99,6 +99,7 @@ void RigidBody::isKinematic(bool value) {
     state_->SetNodePose(ToBt(p, q), true);
     state_->lastPosition = p;
     state_->lastRotation = q;
+    state_->jumpToNode = value;
   }
   ApplyProperties();
 }

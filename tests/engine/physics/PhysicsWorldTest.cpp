@@ -84,6 +84,27 @@ TEST_F(PhysicsTest, TriggerReportsEnterOnBothSidesAndLetsTheBodyThrough) {
   EXPECT_EQ(ballLog.collisions.size(), 1u);             // the ground only
 }
 
+// An animated bone's body sits in the ground and in its neighbours all the time:
+// neither side moves the other, so they are no pair at all (no contacts, nothing
+// made per pair as feet come and go). A falling body and a trigger still meet it.
+TEST_F(PhysicsTest, KinematicBodiesMeetOnlyMovingBodiesAndTriggers) {
+  auto& groundLog = Ground().AddComponent<ContactLog>();
+  auto& bone = Box("Bone", Vec3(0, 0.2f, 0), Vec3(1, 1, 1));
+  bone.AddComponent<RigidBody>().isKinematic(true);
+  auto& boneLog = bone.AddComponent<ContactLog>();
+  auto& neighbour = Box("Neighbour", Vec3(0.8f, 0.2f, 0), Vec3(1, 1, 1));
+  neighbour.AddComponent<RigidBody>().isKinematic(true);
+  auto& zone = Box("Zone", Vec3(0, 0.5f, 0), Vec3(2, 2, 2));
+  zone.GetComponent<engine::BoxCollider>()->isTrigger(true);
+  auto& ball = Ball("Ball", Vec3(-0.2f, 3, 0), 0.25f);
+  Steps(100);
+  ASSERT_EQ(boneLog.collisions.size(), 1u);
+  EXPECT_EQ(boneLog.collisions[0].collider.get(), ball.GetComponent<engine::Collider>());
+  ASSERT_EQ(boneLog.triggers.size(), 1u);
+  EXPECT_EQ(boneLog.triggers[0].get(), zone.GetComponent<engine::Collider>());
+  EXPECT_TRUE(groundLog.collisions.empty());
+}
+
 TEST_F(PhysicsTest, CollisionMatrixLetsIgnoredLayersPassThrough) {
   Ground("Solid");
   auto& ball = Ball("Ball", Vec3(0, 2, 0), 0.5f, 1.0f, "Item");
