@@ -113,8 +113,10 @@ TEST_F(CharactersWindow, BothCharactersMoveTheirLimbsAndThePlayerStandsInItsShad
       }
     }
   }
-  EXPECT_GT(movedAtPlayer, 60) << "the player's limbs move as it runs";
-  EXPECT_GT(movedAtTitan, 200) << "the Titan's limbs move as it walks";
+  // Shadows that move over bodies that stay still change a few hundred pixels in
+  // each box; moving limbs change two to three times as many (about 880 and 1700).
+  EXPECT_GT(movedAtPlayer, 500) << "the player's limbs move as it runs";
+  EXPECT_GT(movedAtTitan, 800) << "the Titan's limbs move as it walks";
   EXPECT_EQ(movedElsewhere, 0) << "nothing else on screen moves";
 
   // At its feet the ground is darker on the side away from the sun than on the sunlit side.
