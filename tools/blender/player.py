@@ -33,6 +33,7 @@ BUILD = humanoid.Build(
     })
 
 HEAD_CENTRE = Vector((0, 0, 1.62))
+EYE = Vector((0.06, -0.155, 0.025))  # the left eye, from the head's centre
 
 
 def palette():
@@ -53,19 +54,21 @@ def body_slot(arm, c):
     bone = humanoid.nearest_bone(arm, c)
     if bone == "Head":
         rel = c - HEAD_CENTRE
+        if rel.y < -0.14 and abs(abs(rel.x) - EYE.x) < 0.025 and abs(rel.z - EYE.z) < 0.03:
+            return "Hair"  # the eyes, dark as the hair
         # Hair covers the crown and the back of the head; the face is skin.
         return "Hair" if rel.z > 0.05 or rel.y > -0.04 else "Skin"
     wound = abs(c.z - 1.425) < 0.05 and math.hypot(c.x, c.y) < 0.13
     hanging = c.z > 1.2 and c.y > 0.12 and abs(c.x - 0.03) < 0.06
     if bone == "Neck" or wound or hanging:
         return "Scarf"
+    # The boots, and nothing else, take the second slot: the gravity power-up
+    # swaps that slot's material for its boots.
     if bone.startswith("Foot") or (bone.startswith("LowerLeg") and c.z < 0.26):
         return "Leather"
     if bone.startswith(("UpperLeg", "LowerLeg")) or (bone == "Hips" and c.z < 0.92):
         return "Trousers"
-    if bone.startswith("Hand"):
-        return "Leather"
-    if bone.startswith("LowerArm"):
+    if bone.startswith(("Hand", "LowerArm")):
         return "Skin"
     return "Cloth"
 
@@ -89,13 +92,15 @@ def build_model():
     body = humanoid.body(b)
     head = rig.ball("Head", 0.175, HEAD_CENTRE, subdivisions=2, scale=(0.95, 1.0, 1.0))
     nose = rig.box("Nose", (0.035, 0.05, 0.05), HEAD_CENTRE + Vector((0, -0.15, -0.02)))
+    eyes = [rig.box(f"Eye{s}", (0.035, 0.03, 0.045), HEAD_CENTRE + EYE + Vector((side * EYE.x - EYE.x, 0, 0)))
+            for s, side in humanoid.SIDES]
     # A tuft at the back keeps the head's outline readable from behind.
     tuft = rig.cylinder("Tuft", 0.08, 0.18, HEAD_CENTRE + Vector((0, 0.15, 0.03)), segments=5, radius_top=0.0,
                         axis=(0, 0.6, -0.8))
     # The red scarf wound round the neck, its short ends hanging down the back.
     wrap = rig.cylinder("ScarfWrap", 0.115, 0.08, (0, 0.005, 1.425), segments=8)
     ends = rig.box("ScarfEnds", (0.09, 0.025, 0.22), (0.03, 0.125, 1.31))
-    body = rig.join(body, [head, nose, tuft, wrap, ends])
+    body = rig.join(body, [head, nose, tuft, wrap, ends] + eyes)
     body.name = "Body"
     body.data.name = "Body"
     for m in ("Skin", "Leather", "Cloth", "Hair", "Trousers", "Scarf"):

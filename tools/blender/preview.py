@@ -8,7 +8,6 @@ With no poses it shows the rest pose. `Clip@seconds` poses the model at that
 time of the named animation.
 """
 
-import math
 import os
 import sys
 

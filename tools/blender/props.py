@@ -17,9 +17,6 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import bmesh  # noqa: E402
-from mathutils import Vector  # noqa: E402
-
 import rig  # noqa: E402
 
 

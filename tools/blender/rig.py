@@ -58,15 +58,6 @@ def material(name, rgb, emission=None, emission_strength=1.0):
     return mat
 
 
-def assign_materials(obj, slots):
-    for mat in slots:
-        obj.data.materials.append(mat)
-
-
-def slot_index(obj, name):
-    return [m.name for m in obj.data.materials].index(name)
-
-
 # --- meshes ----------------------------------------------------------------
 
 def link(obj):

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "engine/assets/GltfImporter.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -191,6 +193,19 @@ TEST_F(CharacterModels, EveryLoopingStateEndsInThePoseItStartsFrom) {
       }
     }
   }
+}
+
+TEST_F(CharacterModels, ThePlayersSecondMaterialSlotDressesTheFeetAlone) {
+  // The gravity power-up swaps the body's second slot for its boots material,
+  // so that slot must cover the boots and nothing else.
+  auto* body = Object("Player/Render/Armature/Body").GetComponent<engine::SkinnedMeshRenderer>();
+  ASSERT_NE(body, nullptr);
+  const engine::Mesh& mesh = *body->sharedMesh();
+  ASSERT_GE(mesh.submeshes.size(), 2u);
+  ASSERT_FALSE(mesh.submeshes[1].empty());
+  float highest = 0;
+  for (std::uint32_t i : mesh.submeshes[1]) highest = std::max(highest, mesh.vertices[i].y);
+  EXPECT_LT(highest, 0.35f) << "below the knees";
 }
 
 TEST_F(CharacterModels, BothCharactersFaceForwardWithTheirRightHandOnTheRight) {
