@@ -111,7 +111,7 @@ TEST_F(TitanTest, AChaserDestroyedWithItsObjectCountsAsNone) {
   EXPECT_FALSE(Titan::titanFollowingPlayer);
   EXPECT_EQ(game().titanAmount(), 0);
   Step(2);
-  EXPECT_TRUE(game().titans().empty() || !game().titans().front()) << "the level no longer counts it";
+  EXPECT_TRUE(game().titans().empty()) << "the level no longer lists it";
 }
 
 // A walk whose next corner lies beside the Titan: it stands and turns toward it
