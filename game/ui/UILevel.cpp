@@ -28,6 +28,17 @@ void UILevel::DisableAllPanels() {
   }
 }
 
+std::string UILevel::shownPanel() const {
+  std::string shown;
+  for (const auto* panel : {&panelDefeat_, &panelInGame_, &panelVictory_, &panelRevive_, &panelMain_}) {
+    const engine::SceneObject* p = panel->get();
+    if (!p || !p->activeSelf()) continue;
+    if (!shown.empty()) return "";
+    shown = p->name();
+  }
+  return shown;
+}
+
 void UILevel::InGameUI() {
   DisableAllPanels();
   Show(panelInGame_, true);

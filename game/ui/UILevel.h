@@ -4,6 +4,8 @@
 // come up after a beat, so the player sees the blow, the fall or the last Titan
 // drop before a panel covers the level.
 
+#include <string>
+
 #include "engine/content/PropertyTable.h"
 #include "engine/core/EngineView.h"
 #include "engine/core/Routine.h"
@@ -23,6 +25,9 @@ class UILevel : public engine::Component {
   void MainPanel();
   void DisableAllPanels();
 
+  // The name of the panel showing, "" when none is (or several are, by content).
+  std::string shownPanel() const;
+
   engine::Routine DefeatedPanelAppear();
   engine::Routine RevivePanelAppear(bool dead);
   engine::Routine VictoryPanelAppear();
@@ -36,6 +41,8 @@ class UILevel : public engine::Component {
         .Add("panelVictory", &UILevel::panelVictory_)
         .Add("panelRevive", &UILevel::panelRevive_)
         .Add("panelMain", &UILevel::panelMain_)
+        .Add<std::string>("shownPanel", &UILevel::shownPanel)
+        .Probe()
         .Check([](const UILevel& u) -> std::string {
           const bool all = u.panelInGame_ && u.panelDefeat_ && u.panelVictory_ && u.panelRevive_ && u.panelMain_;
           return all ? "" : "every panel (panelInGame, panelDefeat, panelVictory, panelRevive, panelMain) must be set";

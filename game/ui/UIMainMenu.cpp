@@ -31,6 +31,13 @@ void UIMainMenu::Start() {
   tmpLevelB_->sceneObject().SetActive(!first);
 }
 
+std::string UIMainMenu::shownLevel() const {
+  const engine::Text* label = tmpLevelA_ && tmpLevelA_->sceneObject().activeSelf() ? tmpLevelA_.get() : tmpLevelB_.get();
+  return label ? label->text() : "";
+}
+
+std::string UIMainMenu::shownBalance() const { return tmpCoins_ ? tmpCoins_->text() : ""; }
+
 void UIMainMenu::ButtonPlay() {
   // Both play buttons, the first-run menu's and this one, report as one.
   Global::Instance().analytics().UIInteractEvent(UIMainMenuTutorial::kPlayButtonId, "clicked");

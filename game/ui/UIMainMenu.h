@@ -18,6 +18,10 @@ class UIMainMenu : public engine::Component {
 
   void ButtonPlay();
 
+  // What the screen reads now: the level label in use, and the balance.
+  std::string shownLevel() const;
+  std::string shownBalance() const;
+
   void Awake() override;
   void Start() override;
 
@@ -27,6 +31,10 @@ class UIMainMenu : public engine::Component {
         .Add("logo", &UIMainMenu::logo_)
         .Add("buttonPlay", &UIMainMenu::buttonPlay_)
         .Add("tmpCoins", &UIMainMenu::tmpCoins_)
+        .Add<std::string>("shownLevel", &UIMainMenu::shownLevel)
+        .Probe()
+        .Add<std::string>("shownBalance", &UIMainMenu::shownBalance)
+        .Probe()
         .Check([](const UIMainMenu& m) -> std::string {
           const bool all = m.tmpLevelA_ && m.tmpLevelB_ && m.logo_ && m.buttonPlay_ && m.tmpCoins_;
           return all ? "" : "tmpLevelA, tmpLevelB, logo, buttonPlay and tmpCoins must be set";

@@ -22,6 +22,10 @@ class UIPanelInGame : public engine::Component {
   // Coins as shown: at least two digits.
   static void FormatCoins(int coins, std::string& out);
 
+  // What the counters read now.
+  std::string shownCoins() const { return tmpCoins_ ? tmpCoins_->text() : ""; }
+  std::string shownTitans() const { return tmpTitanCount_ ? tmpTitanCount_->text() : ""; }
+
   void GetHitUIAnimation();
   void ObjectiveGetHitUIAnimation();
 
@@ -39,6 +43,10 @@ class UIPanelInGame : public engine::Component {
         .Add("vfxGetHurtAnimator", &UIPanelInGame::vfxGetHurtAnimator_)
         .Add("healthBarAnimator", &UIPanelInGame::healthBarAnimator_)
         .Add("objectiveBarAnimator", &UIPanelInGame::objectiveBarAnimator_)
+        .Add<std::string>("shownCoins", &UIPanelInGame::shownCoins)
+        .Probe()
+        .Add<std::string>("shownTitans", &UIPanelInGame::shownTitans)
+        .Probe()
         .Check([](const UIPanelInGame& p) -> std::string {
           const bool all = p.healthBar_ && p.afterDamageHealthBar_ && p.objectiveBar_ &&
                            p.afterDamageObjectiveBar_ && p.tmpCoins_ && p.tmpTitanCount_;
