@@ -1,10 +1,12 @@
 #include "game/ui/UIMainMenu.h"
 
+#include "engine/animation/Animator.h"
 #include "game/core/AnalyticsController.h"
 #include "game/core/Game.h"
 #include "game/core/GameMain.h"
 #include "game/core/Global.h"
 #include "game/core/User.h"
+#include "game/timers/Delayer.h"
 #include "game/ui/UIMainMenuTutorial.h"
 
 std::string UIMainMenu::FormatBalance(int coins) {
@@ -39,7 +41,20 @@ std::string UIMainMenu::shownLevel() const {
 std::string UIMainMenu::shownBalance() const { return tmpCoins_ ? tmpCoins_->text() : ""; }
 
 void UIMainMenu::ButtonPlay() {
+  if (leaving_) return;  // a second tap while the screen leaves
   // Both play buttons, the first-run menu's and this one, report as one.
   Global::Instance().analytics().UIInteractEvent(UIMainMenuTutorial::kPlayButtonId, "clicked");
-  Game::Instance().StartLevel();
+  engine::Animator* animator = GetComponent<engine::Animator>();
+  if (!animator || !animator->HasState(kLeaveState)) {
+    Game::Instance().StartLevel();
+    return;
+  }
+  leaving_ = true;
+  animator->Play(kLeaveState, 0, 0.0f);
+  const engine::Ref<UIMainMenu> self(this);
+  Zenko::Timers::Delayer(kLeaveSeconds, [self] {
+    if (!self) return;
+    self->leaving_ = false;
+    Game::Instance().StartLevel();
+  });
 }

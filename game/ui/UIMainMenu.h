@@ -12,6 +12,11 @@
 
 class UIMainMenu : public engine::Component {
  public:
+  // Play lets the screen leave first (its Animator's "Leave" state, when it has
+  // one), so the level starts as the screen clears instead of under it.
+  static constexpr const char* kLeaveState = "Leave";
+  static constexpr float kLeaveSeconds = 0.25f;
+
   // The balance as shown: at least three digits.
   static std::string FormatBalance(int coins);
   static std::string LevelText(int level);
@@ -47,4 +52,5 @@ class UIMainMenu : public engine::Component {
   engine::Ref<engine::SceneObject> logo_;
   engine::Ref<engine::Button> buttonPlay_;
   engine::Ref<engine::Text> tmpCoins_;
+  bool leaving_ = false;
 };

@@ -16,6 +16,7 @@
 #include "game/titans/ProtectObjective.h"
 #include "game/ui/UIGenericButton.h"
 #include "game/ui/UILevel.h"
+#include "game/ui/UIMainMenu.h"
 #include "tests/game/core/GameCoreFixture.h"
 
 namespace {
@@ -25,11 +26,14 @@ constexpr float kDt = 1.0f / 60.0f;
 // A hit state for the HUD's animators, so a test can see which ones played.
 const char* kHitMachine = R"({"defaultState": "Idle", "states": [{"name": "Idle"},
   {"name": "GetHit", "loop": false, "clip": {"length": 0.3, "curves": []}}]})";
+const char* kPanelMachine = R"({"defaultState": "Idle", "states": [{"name": "Idle"},
+  {"name": "Leave", "loop": false, "clip": {"length": 0.25, "curves": []}}]})";
 
 class UILevelTest : public ::testing::Test, public GameCoreFixture {
  protected:
   UILevelTest() {
     world.WriteFile("assets/ui/Hit.json", kHitMachine);
+    world.WriteFile("assets/ui/Panel.json", kPanelMachine);
     world.Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
       {"name": "Player", "layer": "Player", "components": [
@@ -54,7 +58,7 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
       "components": [{"type": "UILevel", "panelInGame": "UI/InGame", "panelDefeat": "UI/Defeat",
                       "panelVictory": "UI/Victory", "panelRevive": "UI/Revive", "panelMain": "UI/Main"}],
       "children": [
-        {"name": "Main", "components": [{"type": "UIMainMenu", "tmpLevelA": "UI/Main/LevelA",
+        {"name": "Main", "components": [{"type": "Animator", "controller": "ui/Panel"}, {"type": "UIMainMenu", "tmpLevelA": "UI/Main/LevelA",
            "tmpLevelB": "UI/Main/LevelB", "logo": "UI/Main/Logo", "buttonPlay": "UI/Main/Play",
            "tmpCoins": "UI/Main/Coins"}],
          "children": [)" + label("LevelA") + "," + label("LevelB") + "," + label("Coins") +
@@ -85,9 +89,11 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
   engine::SceneObject& Ui(const std::string& path) { return world.engine().FindObject("UI")->node().Find(path)->sceneObject(); }
   engine::Text& Label(const std::string& path) { return *Ui(path).GetComponent<engine::Text>(); }
   float Fill(const std::string& path) { return Ui(path).GetComponent<engine::Image>()->fillAmount(); }
+  void TapPlay() { Ui("Main/Play").GetComponent<engine::Button>()->onClick.Invoke(); }
+  // A tap on play, then the start screen's leaving.
   void PressPlay() {
-    Ui("Main/Play").GetComponent<engine::Button>()->onClick.Invoke();
-    world.Step(1, kDt);
+    TapPlay();
+    world.RunFor(UIMainMenu::kLeaveSeconds + kDt, kDt);
   }
 };
 
@@ -104,9 +110,18 @@ TEST_F(UILevelTest, AReturningPlayerSeesTheLevelAndTheBalanceAndPlayStartsTheLev
   EXPECT_TRUE(Ui("Main/LevelA").activeSelf());
   EXPECT_FALSE(Ui("Main/LevelB").activeSelf());
 
-  PressPlay();
+  // The start screen leaves, then the level starts, once however often play is tapped.
+  TapPlay();
+  world.RunFor(UIMainMenu::kLeaveSeconds - 3 * kDt, kDt);
+  TapPlay();
+  EXPECT_EQ(game.state(), Game::GameState::Idle);
+  EXPECT_EQ(host().shownPanel(), "Main");
+  world.RunFor(4 * kDt, kDt);
   EXPECT_EQ(game.state(), Game::GameState::Play);
   EXPECT_EQ(host().shownPanel(), "InGame");
+  world.RunFor(1.0f, kDt);
+  ASSERT_EQ(sdk::SocialSdk::sent().size(), 1u);
+  EXPECT_EQ(sdk::SocialSdk::sent()[0].name, "fb_level_started");
 
   // The next level's start screen has no logo, and a short balance keeps three digits.
   User::user().currency = 7;
