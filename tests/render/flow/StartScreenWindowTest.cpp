@@ -63,19 +63,19 @@ TEST(StartScreenWindow, TheStartScreenOverTheLevelThenTheHud) {
 
     // The start screen: the level behind it, the balance's coin, the play button.
     EXPECT_TRUE(Grass(start.At(o.grassX, o.grassY))) << "the level's ground shows through";
-    EXPECT_TRUE(Gold(start.At(o.balanceX, 0.066f))) << "the coin beside the balance";
+    EXPECT_TRUE(Gold(start.At(o.balanceX, 0.0875f))) << "the coin beside the balance";
     const Rgb play = start.At(o.playX, 0.81f), pressed = held.At(o.playX, 0.81f);
     EXPECT_TRUE(Near(play, kPlay)) << "the play button";
     EXPECT_LT(pressed.r + 25, play.r) << "held, the button is a shade darker";
 
     // The HUD: red health and blue tower bars top left, the coin counter top
     // right, and the start screen gone.
-    const Rgb health = hud.At(o.barX, 0.06f), tower = hud.At(o.barX, 0.109f);
+    const Rgb health = hud.At(o.barX, 0.081f), tower = hud.At(o.barX, 0.131f);
     EXPECT_GT(health.r, 200);
     EXPECT_LT(health.g, 120);
     EXPECT_GT(tower.b, 200);
     EXPECT_LT(tower.r, 140);
-    const Rgb coin = hud.At(o.hudCoinX, 0.0625f);
+    const Rgb coin = hud.At(o.hudCoinX, 0.083f);
     EXPECT_TRUE(Gold(coin)) << "the coin counter's icon: " << int(coin.r) << " " << int(coin.g) << " " << int(coin.b);
     EXPECT_FALSE(Near(hud.At(o.playX, 0.81f), kPlay)) << "the play button left with the start screen";
     EXPECT_TRUE(Grass(hud.At(o.grassX, o.grassY)));
