@@ -62,8 +62,9 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   }
   EXPECT_GT(differing, 5) << "the second page shows other text";
   // Level: sky above, lit ground below, the player's character in the middle,
-  // standing out from the grass around it.
-  const Rgb sky = level.At(0.1f, 0.15f), ground = level.At(0.5f, 0.95f);
+  // standing out from the grass around it. The sky is sampled below the HUD's
+  // top bars.
+  const Rgb sky = level.At(0.3f, 0.25f), ground = level.At(0.5f, 0.95f);
   EXPECT_GT(sky.b, sky.r + 30) << "a blue sky";
   EXPECT_GT(ground.g, ground.b + 20) << "green ground";
   auto grass = [](Rgb c) { return c.g > c.r && c.g > c.b + 15; };
