@@ -17,6 +17,7 @@
 #include "game/ui/UIGenericButton.h"
 #include "game/ui/UILevel.h"
 #include "game/ui/UIMainMenu.h"
+#include "game/ui/UIPanelInGame.h"
 #include "tests/game/core/GameCoreFixture.h"
 
 namespace {
@@ -235,6 +236,21 @@ TEST_F(UILevelTest, TheHudFollowsHealthTheTowerCoinsAndKills) {
   Game::Instance().titansKilled(2);
   world.Step(1, kDt);
   EXPECT_EQ(Label("InGame/Titans").text(), "2/0");
+}
+
+TEST(UIPanelInGameTrail, ChasesItsBarWithoutPassingItAndStaysWithoutSpeed) {
+  struct Case {
+    float current, target, dt, speed, next;
+  } const cases[] = {
+      {1.0f, 0.4f, 0.1f, 0.0f, 1.0f},   // no catch-up speed: it never moves
+      {1.0f, 0.4f, 0.1f, 5.0f, 0.7f},   // half the way in a frame
+      {1.0f, 0.4f, 0.5f, 5.0f, 0.4f},   // a long frame lands on the bar, not past it
+      {0.2f, 1.0f, 0.1f, 5.0f, 0.6f},   // after a revive it slides up
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(UIPanelInGame::Trail(c.current, c.target, c.dt, c.speed), c.next)
+        << c.current << " -> " << c.target << " at " << c.speed << "/s";
+  }
 }
 
 }  // namespace
