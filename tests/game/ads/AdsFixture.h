@@ -1,0 +1,59 @@
+#pragma once
+// A real engine with the UI (headless), the audio listener and an AdManager over
+// the local ad network, with short ads so a whole one plays in a second or two,
+// and a caller component that runs the manager's routines as a panel would.
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AudioListener.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/MediationProvider.h"
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdPage.h"
+#include "tests/engine/ui/UiTestWorld.h"
+
+class AdCaller : public engine::Component {};
+
+class AdsFixture {
+ public:
+  explicit AdsFixture(int width = 1080, int height = 1920) : ui(width, height, /*headless=*/true) {
+    sdk::AdNetwork::Agent().Reset();
+    MediationProvider::started = false;
+    MediationProvider::eventISAvailable = false;
+    MediationProvider::eventVRAvailable = false;
+    listener = &world().engine().AddModule(std::make_unique<engine::AudioListener>());
+    caller = &world().engine().CreateObject("Panel").AddComponent<AdCaller>();
+  }
+  ~AdsFixture() { sdk::AdNetwork::Agent().Reset(); }
+
+  testing_support::TestWorld& world() { return ui.world; }
+
+  // Short ads; `autoClose` closes each page once it may be closed.
+  static sdk::AdNetworkSettings Fast(sdk::AdFill fill, bool autoClose = true) {
+    sdk::AdNetworkSettings s;
+    s.fill = fill;
+    s.loadSeconds = 0.1f;
+    s.interstitialSeconds = 0.5f;
+    s.videoSeconds = 1.0f;
+    s.skipSeconds = 0.3f;
+    s.autoClose = autoClose;
+    return s;
+  }
+
+  // An AdManager over the local network, started (its first frame has run).
+  AdManager& StartAds(const sdk::AdNetworkSettings& settings, bool online = true) {
+    sdk::AdNetwork::Agent().Configure(settings);
+    auto& ads = world().engine().CreateObject("Ads").AddComponent<AdManager>();
+    ads.manager(std::make_unique<MediationProvider>(ads, [online] { return online; }));
+    world().Step(2);  // starts, and the network's availability arrives
+    return ads;
+  }
+
+  sdk::AdPage* Page() const { return engine::EngineView::Current().FindFirstObjectOfType<sdk::AdPage>(); }
+
+  engine::LogCapture log;
+  ui_test::UiTestWorld ui;
+  engine::AudioListener* listener = nullptr;
+  AdCaller* caller = nullptr;
+};
