@@ -16,8 +16,10 @@ sdk::AdNetwork& Agent() { return sdk::AdNetwork::Agent(); }
 
 void MediationProvider::Start() {
   if (!started || !dispatcher_) {
-    engine::SceneObject& object = engine::EngineView::Current().CreateObject("AdNetworkEvents");
-    object.DontDestroyOnLoad();
+    // Under the manager's object, so it lives as long as the manager does.
+    engine::SceneObject& object =
+        engine::EngineView::Current().CreateObject("AdNetworkEvents", &host_.sceneObject().scene());
+    object.node().SetParent(&host_.sceneObject().node(), false);
     dispatcher_ = object.AddComponent<sdk::AdNetworkEvents>();
     started = true;
   }
