@@ -25,6 +25,10 @@ constexpr int kSortingOrder = 1000;
 // Canvas units of a 1080 x 1920 portrait screen; a landscape one is 1920 x 1080.
 constexpr Vec2 kReference{1080, 1920};
 
+// The video's rocket: its centre's height in the picture at the start, and how far
+// it climbs by the end, so that it stays inside the picture all along.
+constexpr float kRocketStart = 120, kRocketClimb = 240;
+
 const Color kInk{0.08f, 0.09f, 0.14f, 1};
 const Color kWhite = Color::white();
 const Color kGold{1.0f, 0.78f, 0.18f, 1};
@@ -85,13 +89,15 @@ engine::Text& Label(engine::Node& parent, const std::string& name, Vec2 offset, 
   return label;
 }
 
-// A rounded button: a bar with a disc at each end, and its caption.
+// A rounded button: a disc at each end under a bar (so the discs' soft edges
+// never show across it), and its caption. Taps on any part reach the button.
 engine::Button& Pill(engine::Node& parent, const std::string& name, Vec2 offset, Vec2 size, const std::string& caption,
                      const Color& color) {
-  engine::SceneObject& obj = Box(parent, name, {0.5f, 0.5f}, offset, {size.x - size.y, size.y});
-  Paint(obj, color, nullptr, true);
-  Disc(obj.node(), name + "Left", {0, 0.5f}, {0, 0}, size.y, color).raycastTarget(true);
-  Disc(obj.node(), name + "Right", {1, 0.5f}, {0, 0}, size.y, color).raycastTarget(true);
+  engine::SceneObject& obj = Box(parent, name, {0.5f, 0.5f}, offset, size);
+  const float end = size.y / size.x * 0.5f;
+  Disc(obj.node(), name + "Left", {end, 0.5f}, {0, 0}, size.y, color).raycastTarget(true);
+  Disc(obj.node(), name + "Right", {1 - end, 0.5f}, {0, 0}, size.y, color).raycastTarget(true);
+  Paint(Stretch(obj.node(), name + "Bar", {end, 0}, {1 - end, 1}), color, nullptr, true);
   Label(obj.node(), name + "Caption", {0, 0}, size, caption, size.y * 0.45f, kWhite);
   return obj.AddComponent<engine::Button>();
 }
@@ -107,8 +113,9 @@ void PaintCastleScene(engine::Node& art) {
     const float x = 0.16f + 0.05f * i;
     Disc(art, "Cloud" + std::to_string(i), {x, 0.8f + 0.03f * (i % 2)}, {0, 0}, 70 + 20 * (i % 2), kWhite);
   }
-  Disc(art, "HillBack", {0.2f, 0.3f}, {0, 0}, 520, {0.38f, 0.7f, 0.32f, 1});
-  Disc(art, "HillFront", {0.85f, 0.22f}, {0, 0}, 600, {0.3f, 0.62f, 0.27f, 1});
+  // Hills: discs whose lower halves the ground covers, all inside the picture.
+  Disc(art, "HillBack", {0.2f, 0.3f}, {0, 0}, 300, {0.38f, 0.7f, 0.32f, 1});
+  Disc(art, "HillFront", {0.8f, 0.3f}, {0, 0}, 280, {0.33f, 0.66f, 0.3f, 1});
   Paint(Stretch(art, "Ground", {0, 0}, {1, 0.3f}), {0.27f, 0.55f, 0.24f, 1});
   const Color stone{0.78f, 0.76f, 0.82f, 1}, shade{0.62f, 0.6f, 0.7f, 1}, roof{0.86f, 0.25f, 0.3f, 1};
   Paint(Box(art, "Keep", mid, {0, -40}, {260, 200}), stone);
@@ -137,7 +144,7 @@ engine::RectTransform& PaintRocketScene(engine::Node& art) {
   Paint(Box(art, "PlanetRing", {0.25f, 0.62f}, {0, 0}, {300, 26}), {0.95f, 0.7f, 0.45f, 1});
   Disc(art, "Planet", {0.25f, 0.62f}, {0, 0}, 190, {0.95f, 0.5f, 0.35f, 1});
   Disc(art, "Moon", {0.85f, 0.82f}, {0, 0}, 70, {0.85f, 0.88f, 0.95f, 1});
-  engine::SceneObject& rocket = Box(art, "Rocket", {0.62f, 0.0f}, {0, 60}, {70, 190});
+  engine::SceneObject& rocket = Box(art, "Rocket", {0.62f, 0.0f}, {0, kRocketStart}, {70, 190});
   Paint(rocket, {0.92f, 0.93f, 0.97f, 1});
   Disc(rocket.node(), "Nose", {0.5f, 1}, {0, 0}, 70, {0.92f, 0.2f, 0.3f, 1});
   Disc(rocket.node(), "Porthole", {0.5f, 0.7f}, {0, 0}, 38, {0.3f, 0.6f, 0.95f, 1});
@@ -177,15 +184,23 @@ void AdPage::BuildInterstitial(engine::Node& root) {
   Paint(badge, kGold);
   Label(badge.node(), "AdBadgeText", {0, 0}, {120, 60}, "AD", 40, kInk);
 
-  engine::SceneObject& frame = Box(root, "AdArt", {0.5f, 0.5f}, {0, 260}, {920, 540});
+  engine::SceneObject& frame = Box(root, "AdArt", {0.5f, 0.5f}, {0, 220}, {920, 540});
   Paint(frame, kWhite);
   engine::SceneObject& art = Box(frame.node(), "AdArtInside", {0.5f, 0.5f}, {0, 0}, {900, 520});
   PaintCastleScene(art.node());
 
-  Label(root, "AdHeadline", {0, -80}, {1000, 110}, "KINGDOM BUILDER", 92, kWhite);
-  Label(root, "AdTagline", {0, -165}, {1000, 70}, "Build a castle in the clouds!", 48, {0.8f, 0.87f, 1, 1});
-  Label(root, "AdStars", {0, -235}, {1000, 60}, "\u2605\u2605\u2605\u2605\u2605  4.8", 44, kGold);
-  Pill(root, kActionName, {0, -360}, {560, 130}, "PLAY FREE", kGreen).onClick.Subscribe(*this, [this] { Click(); });
+  Label(root, "AdHeadline", {0, -120}, {1000, 110}, "KINGDOM BUILDER", 92, kWhite);
+  Label(root, "AdTagline", {0, -205}, {1000, 70}, "Build a castle in the clouds!", 48, {0.8f, 0.87f, 1, 1});
+  Label(root, "AdStars", {0, -275}, {1000, 60}, "\u2605\u2605\u2605\u2605\u2605  4.8", 44, kGold);
+  Pill(root, kActionName, {0, -400}, {560, 130}, "PLAY FREE", kGreen).onClick.Subscribe(*this, [this] { Click(); });
+  engine::SceneObject& footer = Box(root, "AdFooter", {0.5f, 0}, {0, 40}, {1000, 44});
+  auto& note = footer.AddComponent<engine::Text>();
+  note.text("Sponsored \u00b7 Free to play \u00b7 In-app purchases");
+  note.fontSize(30);
+  note.color({0.6f, 0.66f, 0.8f, 1});
+  note.raycastTarget(false);
+  note.horizontalAlignment(engine::Text::HorizontalAlignment::Center);
+  note.verticalAlignment(engine::Text::VerticalAlignment::Middle);
   BuildCountdown(root);
   BuildClose(root, false);
 }
@@ -196,20 +211,20 @@ void AdPage::BuildVideo(engine::Node& root) {
   Paint(top, kGold);
   Label(top.node(), "AdBadgeText", {0, 0}, {400, 60}, "REWARDED VIDEO", 36, kInk);
 
-  engine::SceneObject& frame = Box(root, "AdArt", {0.5f, 0.5f}, {0, 250}, {960, 540});
+  engine::SceneObject& frame = Box(root, "AdArt", {0.5f, 0.5f}, {0, 150}, {960, 540});
   rocket_ = PaintRocketScene(frame.node());
-  engine::SceneObject& bar = Box(root, "AdProgressBack", {0.5f, 0.5f}, {0, -32}, {960, 18});
+  engine::SceneObject& bar = Box(root, "AdProgressBack", {0.5f, 0.5f}, {0, -132}, {960, 18});
   Paint(bar, {0.25f, 0.25f, 0.32f, 1});
   auto& fill = Paint(Stretch(bar.node(), "AdProgress", {0, 0}, {1, 1}), kGold);
   fill.type(engine::Image::Type::Filled);
   fill.fillMethod(engine::Image::FillMethod::Horizontal);
   progress_ = fill;
 
-  Disc(root, "AdRewardCoin", {0.5f, 0.5f}, {-330, -130}, 110, kGold);
-  Disc(root, "AdRewardCoinFace", {0.5f, 0.5f}, {-330, -130}, 76, {0.95f, 0.62f, 0.1f, 1});
-  Label(root, "AdRewardCoinMark", {-330, -130}, {110, 110}, "$", 60, kGold);
-  status_ = Label(root, "AdStatus", {70, -130}, {640, 90}, "", 52, kWhite);
-  Label(root, "AdHint", {0, -230}, {1000, 60}, "Space Rush \u2014 free on your phone", 40, {0.7f, 0.72f, 0.85f, 1});
+  Disc(root, "AdRewardCoin", {0.5f, 0.5f}, {-330, -230}, 110, kGold);
+  Disc(root, "AdRewardCoinFace", {0.5f, 0.5f}, {-330, -230}, 76, {0.95f, 0.62f, 0.1f, 1});
+  Label(root, "AdRewardCoinMark", {-330, -230}, {110, 110}, "$", 60, kGold);
+  status_ = Label(root, "AdStatus", {70, -230}, {640, 90}, "", 52, kWhite);
+  Label(root, "AdHint", {0, -330}, {1000, 60}, "Space Rush \u2014 free on your phone", 40, {0.7f, 0.72f, 0.85f, 1});
   BuildCountdown(root);
   BuildClose(root, true);
 }
@@ -255,14 +270,21 @@ void AdPage::ShowProgress() {
     }
   }
   if (progress_) progress_->fillAmount(length > 0 ? elapsed_ / length : 1.0f);
-  if (rocket_) rocket_->anchoredPosition({0, 60 + 330 * std::min(elapsed_ / std::max(length, 0.01f), 1.0f)});
+  if (rocket_)
+    rocket_->anchoredPosition({0, kRocketStart + kRocketClimb * std::min(elapsed_ / std::max(length, 0.01f), 1.0f)});
   if (format_ == AdFormat::Interstitial && closable()) {
     ring_->sceneObject().SetActive(false);
     ringText_->sceneObject().SetActive(false);
     timerBack_->sceneObject().SetActive(false);
     closeButton_->sceneObject().SetActive(true);
   }
-  if (closeBack_ && rewarded_) closeBack_->color({0.9f, 0.2f, 0.25f, 1});
+  if (rewarded_) {
+    // Paid: the ring closes in gold around a tick, and the close button lights up.
+    ring_->fillAmount(1);
+    ring_->color(kGold);
+    ringText_->text("\u2713");
+    closeBack_->color({0.9f, 0.2f, 0.25f, 1});
+  }
 }
 
 void AdPage::Update() {
