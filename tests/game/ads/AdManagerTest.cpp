@@ -144,6 +144,15 @@ TEST_F(AdManagerTest, AVideoClosedBeforeItsEndFailsAndOneWatchedThroughPays) {
   EXPECT_EQ(network, AdManager::kNetworkName);
 }
 
+TEST_F(AdManagerTest, AVideoThatNeverReportsOpeningCountsAsWatchedAfterTwoSeconds) {
+  AdManager& ads = StartAds(Fast(AdFill::Fill, /*autoClose=*/false));
+  // The network's notifications stop arriving: the page is up, but the game never hears.
+  world().engine().FindFirstObjectOfType<sdk::AdNetworkEvents>()->enabled(false);
+  const Outcome o = Video(ads);
+  EXPECT_EQ(o.successes, 1);
+  EXPECT_NEAR(o.frames, 2 * 60, 3);
+}
+
 TEST_F(AdManagerTest, TheSuccessEventNeedsASuccessCallback) {
   AdManager& ads = StartAds(Fast(AdFill::Fill));
   int raised = 0;

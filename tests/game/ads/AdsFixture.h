@@ -10,6 +10,7 @@
 #include "game/ads/AdManager.h"
 #include "game/ads/MediationProvider.h"
 #include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdNetworkEvents.h"
 #include "sdk/ads/AdPage.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
