@@ -313,6 +313,12 @@ void AdPage::Click() {
   Finish();
 }
 
+void AdPage::OnDestroy() {
+  if (closed_) return;
+  closed_ = true;
+  AdNetwork::Agent().PageClosed(format_, rewarded_, elapsed_);
+}
+
 void AdPage::Finish() {
   if (closed_) return;
   closed_ = true;

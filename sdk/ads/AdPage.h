@@ -33,6 +33,8 @@ class AdPage : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  // A page taken down by anything else (the game ending) still tells the network.
+  void OnDestroy() override;
 
   // The viewer's close button: ends the ad, with its reward only once earned.
   void Close();

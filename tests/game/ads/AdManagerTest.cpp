@@ -13,64 +13,7 @@ namespace {
 
 using sdk::AdFill;
 
-// Longer than any ad of AdsFixture::Fast, closed or not.
-constexpr int kFrameLimit = 600;
-
-struct Outcome {
-  int successes = 0;
-  int failures = 0;
-  int frames = 0;                // until the routine ended
-  bool pausedThroughout = true;  // the listener was paused at every frame the ad ran
-  bool flagThroughout = true;    // and the manager said a request was in progress
-  bool ended = false;
-};
-
-class AdManagerTest : public ::testing::Test, public AdsFixture {
- protected:
-  // Runs a rewarded-video request as a panel's button does, frame by frame;
-  // `during` runs at every frame the request is still going.
-  template <class During>
-  Outcome Video(AdManager& ads, During during) {
-    Outcome o;
-    engine::RoutineHandle run = caller->StartRoutine(ads.ShowVideo([&o] { ++o.successes; }, [&o] { ++o.failures; }));
-    while (run.running() && o.frames < kFrameLimit) {
-      o.pausedThroughout = o.pausedThroughout && listener->pause();
-      o.flagThroughout = o.flagThroughout && ads.ShowingVideo();
-      during(o.frames);
-      world().Step();
-      ++o.frames;
-    }
-    o.ended = !run.running();
-    return o;
-  }
-  Outcome Video(AdManager& ads) {
-    return Video(ads, [](int) {});
-  }
-
-  template <class During>
-  Outcome Interstitial(AdManager& ads, During during) {
-    Outcome o;
-    engine::RoutineHandle run = caller->StartRoutine(ads.ShowInterstitial());
-    while (run.running() && o.frames < kFrameLimit) {
-      o.pausedThroughout = o.pausedThroughout && listener->pause();
-      o.flagThroughout = o.flagThroughout && ads.ShowingInterstitial();
-      during(o.frames);
-      world().Step();
-      ++o.frames;
-    }
-    o.ended = !run.running();
-    return o;
-  }
-  Outcome Interstitial(AdManager& ads) {
-    return Interstitial(ads, [](int) {});
-  }
-
-  int Sent(const std::string& call) const {
-    int n = 0;
-    for (const auto& record : sdk::AdNetwork::Agent().sent()) n += record.value("call", "") == call;
-    return n;
-  }
-};
+class AdManagerTest : public ::testing::Test, public AdsFixture {};
 
 TEST(AdManagerOutcomes, EveryVideoOutcomeCallsExactlyOneCallbackAndRewardsOnlyAWatchedVideo) {
   struct Case {
@@ -92,20 +35,13 @@ TEST(AdManagerOutcomes, EveryVideoOutcomeCallsExactlyOneCallbackAndRewardsOnlyAW
     AdManager& ads = fresh.StartAds(AdsFixture::Fast(c.fill));
     fresh.listener->volume(0.25f);
     bool sawPage = false;
-    Outcome o;
-    engine::RoutineHandle run =
-        fresh.caller->StartRoutine(ads.ShowVideo([&o] { ++o.successes; }, [&o] { ++o.failures; }));
-    while (run.running() && o.frames < kFrameLimit) {
-      o.pausedThroughout = o.pausedThroughout && fresh.listener->pause();
-      sawPage = sawPage || fresh.Page() != nullptr;
-      fresh.world().Step();
-      ++o.frames;
-    }
-    EXPECT_FALSE(run.running()) << "the request never ended";
+    const Outcome o = fresh.Video(ads, [&](int) { sawPage = sawPage || fresh.Page() != nullptr; });
+    EXPECT_TRUE(o.ended) << "the request never ended";
     EXPECT_EQ(o.successes + o.failures, 1);
     EXPECT_EQ(o.successes == 1, c.success);
     EXPECT_EQ(sawPage, c.pageShown);
     EXPECT_TRUE(o.pausedThroughout);
+    EXPECT_TRUE(o.flagThroughout);
     EXPECT_FALSE(fresh.listener->pause()) << "audio back on after the ad";
     EXPECT_FLOAT_EQ(fresh.listener->volume(), 1.0f);
     EXPECT_FALSE(ads.ShowingVideo());
@@ -180,16 +116,10 @@ TEST(AdManagerOutcomes, EveryInterstitialOutcomeEndsTheRequestWithAudioPausedMea
     SCOPED_TRACE(c.name);
     AdsFixture fresh;
     AdManager& ads = fresh.StartAds(AdsFixture::Fast(c.fill));
-    Outcome o;
     bool sawPage = false;
-    engine::RoutineHandle run = fresh.caller->StartRoutine(ads.ShowInterstitial());
-    while (run.running() && o.frames < kFrameLimit) {
-      o.pausedThroughout = o.pausedThroughout && fresh.listener->pause() && ads.ShowingInterstitial();
-      sawPage = sawPage || fresh.Page() != nullptr;
-      fresh.world().Step();
-      ++o.frames;
-    }
-    EXPECT_FALSE(run.running());
+    const Outcome o = fresh.Interstitial(ads, [&](int) { sawPage = sawPage || fresh.Page() != nullptr; });
+    EXPECT_TRUE(o.ended);
+    EXPECT_TRUE(o.flagThroughout);
     EXPECT_TRUE(o.pausedThroughout);
     EXPECT_EQ(sawPage, c.shown);
     EXPECT_EQ(ads.manager().ShowedIS(), c.shown);

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "sdk/ads/AdNetwork.h"
 
@@ -47,12 +47,9 @@ TEST_F(AdNetworkSettingsTest, ABadFileIsAnErrorNamingItsFieldAndChangesNothing) 
     const char* text;
     const char* names;  // in the error besides the file
   };
-  const Case cases[] = {{R"({"fill": "sometimes"})", "\"fill\""},
-                        {R"({"videoSeconds": -1})", "\"videoSeconds\""},
-                        {R"({"autoClose": 1})", "\"autoClose\""},
-                        {R"({"fil": "nofill"})", "unknown field \"fil\""},
-                        {R"([1, 2])", "not a JSON object"},
-                        {R"({"fill": )", "not a JSON object"}};
+  const Case cases[] = {{R"({"fill": "sometimes"})", "\"fill\""}, {R"({"videoSeconds": -1})", "\"videoSeconds\""},
+                        {R"({"autoClose": 1})", "\"autoClose\""}, {R"({"fil": "nofill"})", "unknown field \"fil\""},
+                        {R"([1, 2])", "not a JSON object"},       {R"({"fill": )", "not a JSON object"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string error;

@@ -32,8 +32,7 @@ TEST_F(EditorProviderTest, AVideoWaitsForTheAnswerAndPaysOnlyWhenWatched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int successes = 0, failures = 0;
-    engine::RoutineHandle run =
-        caller->StartRoutine(ads.ShowVideo([&] { ++successes; }, [&] { ++failures; }));
+    engine::RoutineHandle run = caller->StartRoutine(ads.ShowVideo([&] { ++successes; }, [&] { ++failures; }));
     world().Step(30);
     EXPECT_TRUE(run.running()) << "the page waits for its answer";
     EXPECT_TRUE(editor().showingVR);
