@@ -106,8 +106,8 @@ engine::Button& Pill(engine::Node& parent, const std::string& name, Vec2 offset,
 // castle of blocks with round towers.
 void PaintCastleScene(engine::Node& art) {
   const Vec2 mid{0.5f, 0.5f};
-  Paint(Stretch(art, "Sky", {0, 0.35f}, {1, 1}), {0.45f, 0.75f, 1.0f, 1});
-  Paint(Stretch(art, "SkyLow", {0, 0.35f}, {1, 0.6f}), {0.65f, 0.86f, 1.0f, 1});
+  Paint(Stretch(art, "Sky", {0, 0.3f}, {1, 1}), {0.45f, 0.75f, 1.0f, 1});
+  Paint(Stretch(art, "SkyLow", {0, 0.3f}, {1, 0.6f}), {0.65f, 0.86f, 1.0f, 1});
   Disc(art, "Sun", {0.82f, 0.78f}, {0, 0}, 120, {1.0f, 0.9f, 0.35f, 1});
   for (int i = 0; i < 3; ++i) {
     const float x = 0.16f + 0.05f * i;
@@ -119,8 +119,9 @@ void PaintCastleScene(engine::Node& art) {
   Paint(Stretch(art, "Ground", {0, 0}, {1, 0.3f}), {0.27f, 0.55f, 0.24f, 1});
   const Color stone{0.78f, 0.76f, 0.82f, 1}, shade{0.62f, 0.6f, 0.7f, 1}, roof{0.86f, 0.25f, 0.3f, 1};
   Paint(Box(art, "Keep", mid, {0, -40}, {260, 200}), stone);
-  Paint(Box(art, "Gate", mid, {0, -100}, {70, 80}), {0.35f, 0.22f, 0.15f, 1});
+  // The arch's disc first: the door drawn over it hides the disc's soft edge.
   Disc(art, "GateArch", mid, {0, -60}, 70, {0.35f, 0.22f, 0.15f, 1});
+  Paint(Box(art, "Gate", mid, {0, -100}, {70, 80}), {0.35f, 0.22f, 0.15f, 1});
   for (int side = -1; side <= 1; side += 2) {
     const float x = side * 160.0f;
     const std::string s = side < 0 ? "L" : "R";
