@@ -31,16 +31,16 @@ class AdManager : public SingletonComponent<AdManager> {
   ~AdManager() override;
 
   static void Properties(engine::PropertyDeclaration<AdManager>& p) {
-    p.Add("interstitialsEnabled", &AdManager::interstitialsEnabled)
-        .Add("provider", &AdManager::provider_)
-        .Add<bool>("initialized", &AdManager::initialized)
+    p.Add<bool>("initialized", &AdManager::initialized)
         .Probe()
         .Add<bool>("ShowingVideo", &AdManager::ShowingVideo, &AdManager::ShowingVideo)
         .RuntimeOnly()
         .Probe()
         .Add<bool>("ShowingInterstitial", &AdManager::ShowingInterstitial, &AdManager::ShowingInterstitial)
         .RuntimeOnly()
-        .Probe();
+        .Probe()
+        .Add("interstitialsEnabled", &AdManager::interstitialsEnabled)
+        .Add("provider", &AdManager::provider_);
   }
 
   engine::Event<const std::string&> onShowVideoSuccess;
