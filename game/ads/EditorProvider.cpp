@@ -50,11 +50,13 @@ void EditorProvider::RunGui() {
   constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
   if (ImGui::Begin("EditorAd", nullptr, kFlags)) {
     ImGui::GetWindowDrawList()->AddImage(static_cast<ImTextureID>(const_cast<engine::TextureData*>(&MagentaPixel())),
                                          ImVec2(0, 0), screen);
     // The column sits in the middle, between flexible spaces on every side.
-    const float scale = kFontSize / ImGui::GetFontSize();
+    // Against the font's own size: the window keeps its scale from frame to frame.
+    const float scale = kFontSize / ImGui::GetFont()->FontSize;
     ImGui::SetWindowFontScale(scale);
     const char* labels[] = {"Estas viendo un video ad", "Visto", "No visto", "Error"};
     const float rowHeight = ImGui::GetFrameHeightWithSpacing();
@@ -72,5 +74,5 @@ void EditorProvider::RunGui() {
     if (ImGui::Button(labels[3], ImVec2(width, 0))) Failed();
   }
   ImGui::End();
-  ImGui::PopStyleVar();
+  ImGui::PopStyleVar(2);
 }

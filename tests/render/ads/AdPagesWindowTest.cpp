@@ -18,6 +18,8 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/ui/UiModule.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/EditorProvider.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdNetworkEvents.h"
 #include "sdk/ads/AdPage.h"
@@ -71,6 +73,7 @@ class AdPagesWindow : public ::testing::Test {
     ui.screen = screen_;
     ui.defaultFont = std::string(TITANS_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf";
     auto& module = world_->engine().AddModule(std::make_unique<engine::UiModule>(ui));
+    ui_ = &module;
     engine::RenderModule* render = render_;
     module.drawSink([render](const engine::DrawList2D& list) { render->Draw2D(list); });
     events_ = std::make_unique<engine::EventPump>(*window_, nullptr, &world_->engine(), screen_);
@@ -143,6 +146,7 @@ class AdPagesWindow : public ::testing::Test {
   std::unique_ptr<testing_support::TestWorld> world_;
   engine::RenderModule* render_ = nullptr;
   engine::Screen* screen_ = nullptr;
+  engine::UiModule* ui_ = nullptr;
 };
 
 constexpr Rgb kWhite{255, 255, 255};
@@ -237,6 +241,43 @@ TEST_F(AdPagesWindow, TheRewardedVideoPlaysWithItsProgressAndSaysWhenTheRewardIs
     TearDown();
     SetUp();
   }
+}
+
+class Panel : public engine::Component {};
+
+// The development fake's page, drawn by the immediate-mode GUI: magenta over
+// everything, and its "watched" button pays.
+TEST_F(AdPagesWindow, TheDevelopmentPageCoversTheScreenAndItsWatchedButtonPays) {
+  Open(540, 960);
+  auto& ads = world_->engine().CreateObject("Ads").AddComponent<AdManager>();
+  ads.provider(AdManager::Provider::Editor);
+  auto& panel = world_->engine().CreateObject("Panel").AddComponent<Panel>();
+  Frames(1);
+  int successes = 0, failures = 0;
+  engine::RoutineHandle run = panel.StartRoutine(ads.ShowVideo([&] { ++successes; }, [&] { ++failures; }));
+  Frames(3);
+  const Png page = Capture("editor-page");
+  constexpr Rgb kMagenta{255, 0, 255};
+  EXPECT_TRUE(Near(page.At(5, 5), kMagenta)) << Show(page.At(5, 5));
+  EXPECT_TRUE(Near(page.At(535, 955), kMagenta));
+  // The three buttons span the middle of the screen under the label, in a
+  // colour of their own: rows where both sides of the column show it.
+  const Rgb button = page.At(page.width / 2 - 120, page.height / 2 - 40);
+  ASSERT_FALSE(Near(button, kMagenta, 40)) << "no button above the middle " << Show(button);
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 0; y < page.height; ++y) {
+    if (!Near(page.At(page.width / 2 - 120, y), button, 6) || !Near(page.At(page.width / 2 + 120, y), button, 6))
+      continue;
+    if (runs.empty() || y > runs.back().second + 1) runs.push_back({y, y});
+    runs.back().second = y;
+  }
+  ASSERT_EQ(runs.size(), 3u) << "\"Visto\", \"No visto\" and \"Error\"";
+  const int vistoY = (runs[0].first + runs[0].second) / 2;
+  ui_->SubmitPointer({true, true, false, {page.width * 0.5f, static_cast<float>(page.height - 1 - vistoY)}});
+  Frames(3);
+  EXPECT_FALSE(run.running());
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
