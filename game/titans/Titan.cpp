@@ -290,9 +290,8 @@ void Titan::HitSomething(const engine::Collision& col, Node& who) {
   if (IsDead_) return;
   const engine::Collider* touched = col.collider.get();
   PlayerController* player = touched ? touched->sceneObject().GetComponentInParent<PlayerController>() : nullptr;
-  if (!player) return;
-  // The player weighs the blow itself (from who's IsActive) once it takes damage.
-  (void)who;
+  // The player weighs the blow itself, from who's IsActive.
+  if (player) player->GetHit(col, this, who, kHitDamage);
 }
 
 void Titan::HitBegin() { ChangeState(*GettingHit_); }
