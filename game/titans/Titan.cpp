@@ -18,6 +18,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/core/Game.h"
+#include "game/economy/CoinLauncher.h"
 #include "game/player/Hitbox.h"
 #include "game/player/PlayerController.h"
 #include "game/titans/ProtectObjective.h"
@@ -47,6 +48,7 @@ void Titan::Properties(engine::PropertyDeclaration<Titan>& p) {
   p.Add("behaviour", &Titan::behaviour_)
       .Add("animator", &Titan::animator_)
       .Add("LookAtDeath", &Titan::LookAtDeath_)
+      .Add("CoinLauncher", &Titan::CoinLauncher_)
       .Add("targetIndicator", &Titan::targetIndicator_)
       .Add("RootBone", &Titan::RootBone_)
       .Add("kneckBone", &Titan::kneckBone_)
@@ -202,9 +204,8 @@ void Titan::BehaviourManager() {
     const Node* root = RootBone();
     distanceToPlayer_ = CheckDistance(player.position(), (root ? *root : node()).position());
     angleToPlayer_ = Vec3::Angle(node().forward(), GetDelta(node().position(), player.position()).normalized());
-    playerInView_ =
-        (angleToPlayer_ <= values.viewAngle && distanceToPlayer_ <= bodySize() + values.viewDistance) ||
-        distanceToPlayer_ <= bodySize() + values.minimunDetectionDistance;
+    playerInView_ = (angleToPlayer_ <= values.viewAngle && distanceToPlayer_ <= bodySize() + values.viewDistance) ||
+                    distanceToPlayer_ <= bodySize() + values.minimunDetectionDistance;
     if (playerInView_) lastSeenPlayerTime_ = now;
   }
   if (CurrentState_ && CurrentState_->Ended() && !IsDead_) BehaviourTick();

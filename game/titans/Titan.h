@@ -32,6 +32,7 @@ class SkinnedMeshRenderer;
 struct Collision;
 }  // namespace engine
 
+class CoinLauncher;
 class Hitbox;
 
 class Titan : public LevelTitan, public HookableTitan {
@@ -119,6 +120,7 @@ class Titan : public LevelTitan, public HookableTitan {
   engine::CutsceneDirector* director() const { return director_.get(); }
   engine::SceneObject* targetIndicator() const { return targetIndicator_.get(); }
   engine::SkinnedMeshRenderer* meshTitan() const { return meshTitan_.get(); }
+  CoinLauncher* coinLauncher() const { return CoinLauncher_.get(); }
   const std::vector<engine::Ref<engine::RigidBody>>& bones() const { return bones_; }
   const std::vector<engine::Ref<engine::Collider>>& solidColliders() const { return solidColliders_; }
   const std::vector<engine::Ref<Hitbox>>& AttackHitboxes() const { return AttackHitboxes_; }
@@ -170,6 +172,7 @@ class Titan : public LevelTitan, public HookableTitan {
   engine::Asset<TitanBehaviourValues> behaviour_;
   engine::Ref<engine::Animator> animator_;
   engine::Ref<engine::Node> LookAtDeath_;
+  engine::Ref<CoinLauncher> CoinLauncher_;
   engine::Ref<engine::SceneObject> targetIndicator_;
   engine::Ref<engine::SceneObject> RootBone_;
   engine::Ref<engine::RigidBody> kneckBone_;

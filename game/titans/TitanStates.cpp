@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/core/Game.h"
+#include "game/economy/CoinLauncher.h"
 #include "game/player/Hitbox.h"
 #include "game/player/PlayerController.h"
 #include "game/timers/Looper.h"
@@ -207,7 +208,7 @@ void Titan::DieState::Fade(std::vector<SlotColors> from, std::vector<SlotColors>
 void Titan::DieState::Start() {
   startTime = Time::time();
   StopAgent(titan->agent());
-  // The coin burst belongs here, once the Titan has a coin launcher.
+  if (CoinLauncher* coins = titan->coinLauncher()) coins->Launch();
   initialColors_ = ReadColors();
   Fade(initialColors_, Uniform(titan->colorImpactTitan()), kFlashSeconds);
   events.clear();

@@ -3,9 +3,11 @@
 // navigation surface, the level controller, a real player (capsule, movement and
 // controller), the tower on two parts, and Titans built by hand as the template
 // builds them: agent, animator with the Titan's triggers, kill cutscene, a small
-// skeleton of kinematic bones, a solid body collider, a fist hitbox and a marker.
+// skeleton of kinematic bones, a solid body collider, a fist hitbox, a marker and
+// a launcher of five coins.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -74,6 +76,7 @@ class TitanFixture : public GameCoreFixture {
       {"name": "Events", "type": "Signal", "signals": [{"time": 1, "method": "Titan.GetKill"}]}]})");
     world.Template("GroundHit", R"({"name": "GroundHit"})");
     world.Template("Dust", R"({"name": "Dust"})");
+    world.Template("Coin", R"({"name": "Coin"})");
   }
 
   // Writes the behaviour asset the Titans use, then boots the level with them.
@@ -93,7 +96,7 @@ class TitanFixture : public GameCoreFixture {
          {"type": "CameraController", "target": "CameraSpot", "cam": "Rig/Camera"}],
        "children": [{"name": "Camera", "components": [{"type": "Camera"}]}]},
        {"name": "Player", "layer": "Player", "position": )" +
-                                     V(playerAt) + R"(, "components": [
+                                  V(playerAt) + R"(, "components": [
          {"type": "CharacterController", "height": 2, "radius": 0.5},
          {"type": "PlayerMovementController",
           "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
@@ -104,30 +107,28 @@ class TitanFixture : public GameCoreFixture {
         "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "animators/Hero"}]},
                      {"name": "SwordBack"}, {"name": "SwordHand", "active": false}]},
       {"name": "Tower", "position": )" +
-                                     V(towerAt) + R"(, "components": [{"type": "ProtectObjective",
+                                  V(towerAt) + R"(, "components": [{"type": "ProtectObjective",
         "parts": ["Tower/Top", "Tower/Base"], "vfxDestroy": "Dust"}],
        "children": [{"name": "Base", "position": [0, 1, 0]}, {"name": "Top", "position": [0, 3, 0]}]})" +
-                                     objects + "]}");
+                                  objects + "]}");
     world.engine().Boot("LevelScene");
     world.Step(2, kDt);
   }
 
+  // The Titan's object; "$N" in the text stands for its name.
   static std::string TitanObject(const TitanPlace& t) {
-    const std::string& n = t.name;
-    return R"({"name": ")" + n + R"(", "position": )" + V(t.position) + R"(, "rotation": [0, )" +
-           std::to_string(t.yaw) + R"(, 0], "components": [
+    std::string text = R"({"name": "$N", "position": $P, "rotation": [0, $Y, 0], "components": [
         {"type": "NavMeshAgent", "speed": 5, "radius": 2, "height": 4, "angularSpeed": 0, "acceleration": 50},
         {"type": "Animator", "controller": "animators/Titan"},
-        {"type": "CutsceneDirector", "timeline": "cutscenes/Kill", "bindings": [{"track": "Events", "object": ")" +
-           n + R"("}]},
-        {"type": "Titan", "behaviour": "titans/Test", "animator": ")" + n + R"(", "RootBone": ")" + n +
-           R"(/Armature/Root", "kneckBone": ")" + n + R"(/Armature/Root/Neck", "solidColliders": [")" + n +
-           R"(/Solid"], "targetIndicator": ")" + n + R"(/Marker", "LookAtDeath": ")" + n +
-           R"(/Armature/Root/Neck/LookAtDeath", "PlayerReference": ")" + n +
-           R"(/Armature/Root/Neck/PlayerReference", "killCamPole": ")" + n + R"(/Armature/Root/killCamPole",
-         "AttackHitboxes": [")" + n + R"(/Armature/Root/Fist"], "meshTitan": ")" + n + R"(/Body",
-         "colorImpactTitan": [[1, 1, 1, 1], [1, 1, 1, 1]], "colorDeathTitan": [[0.2, 0.2, 0.2, 1], [0, 0, 0, 1]], "vfxGroundHitAttack": "GroundHit",
-         "vfxGroundHitAttackPoint": ")" + n + R"(/Armature/Root/Fist"}],
+        {"type": "CoinLauncher", "CoinTemplate": "Coin", "coinAmount": 5},
+        {"type": "CutsceneDirector", "timeline": "cutscenes/Kill", "bindings": [{"track": "Events", "object": "$N"}]},
+        {"type": "Titan", "behaviour": "titans/Test", "animator": "$N", "CoinLauncher": "$N", "RootBone": "$N/Armature/Root",
+         "kneckBone": "$N/Armature/Root/Neck", "solidColliders": ["$N/Solid"], "targetIndicator": "$N/Marker",
+         "LookAtDeath": "$N/Armature/Root/Neck/LookAtDeath", "PlayerReference": "$N/Armature/Root/Neck/PlayerReference",
+         "killCamPole": "$N/Armature/Root/killCamPole", "AttackHitboxes": ["$N/Armature/Root/Fist"],
+         "meshTitan": "$N/Body", "colorImpactTitan": [[1, 1, 1, 1], [1, 1, 1, 1]],
+         "colorDeathTitan": [[0.2, 0.2, 0.2, 1], [0, 0, 0, 1]], "vfxGroundHitAttack": "GroundHit",
+         "vfxGroundHitAttackPoint": "$N/Armature/Root/Fist"}],
       "children": [
         {"name": "Solid", "layer": "Titan", "position": [0, 6, 0], "components": [{"type": "BoxCollider", "size": [3, 12, 3]}]},
         {"name": "Marker"},
@@ -143,6 +144,14 @@ class TitanFixture : public GameCoreFixture {
           {"name": "killCamPole", "position": [3, 0, 0]},
           {"name": "Fist", "position": [0, -4, 4], "components": [
             {"type": "SphereCollider", "radius": 1, "isTrigger": true}, {"type": "Hitbox"}]}]}]}]})";
+    const std::pair<std::string, std::string> fills[] = {
+        {"$N", t.name}, {"$P", V(t.position)}, {"$Y", std::to_string(t.yaw)}};
+    for (const auto& [mark, value] : fills) {
+      for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size())) {
+        text.replace(at, mark.size(), value);
+      }
+    }
+    return text;
   }
 
   Titan& titan(const std::string& name) {

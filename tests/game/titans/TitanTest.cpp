@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "engine/animation/Animator.h"
-#include "engine/content/StateProbe.h"
 #include "engine/animation/CutsceneDirector.h"
+#include "engine/content/StateProbe.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
@@ -412,6 +412,56 @@ TEST_F(TitanTest, TheProbeListsEveryTitansStatePositionDeathAndChase) {
   EXPECT_EQ(titans[1]["state"], "Die");
   EXPECT_EQ(titans[1]["IsDead"], true);
   EXPECT_EQ(titans[1]["chasing"], false);
+}
+
+// Its coins' worth goes to the player as it dies; the coins come one every two physics steps.
+TEST_F(TitanTest, ADyingTitanCreditsItsCoinsAtOnceAndDropsThemTwoPhysicsStepsApart) {
+  Boot({{"Titan0", {0, 0, 0}, 0}});
+  auto coins = [] {
+    std::vector<engine::SceneObject*> roots;
+    engine::EngineView::Current().GetRootObjects(engine::EngineView::Current().activeScene(), roots);
+    int n = 0;
+    for (auto* o : roots) n += o->name() == "Coin" ? 1 : 0;
+    return n;
+  };
+  const int before = player().realCoins();
+  titan("Titan0").GetKill();
+  EXPECT_EQ(player().realCoins(), before + 5 * PlayerController::kCoinValue);
+  EXPECT_EQ(coins(), 1) << "the first at once";
+  std::vector<int> made;
+  for (int step = 0; step < 10; ++step) {
+    Step();  // one physics step a frame
+    made.push_back(coins());
+  }
+  // Never two at once, all five within eight steps, and none after.
+  for (size_t i = 1; i < made.size(); ++i) EXPECT_LE(made[i] - made[i - 1], 1) << "step " << i;
+  EXPECT_LE(made[0], 2);
+  EXPECT_EQ(made[7], 5);
+  EXPECT_EQ(made.back(), 5);
+  EXPECT_EQ(made[4], 3) << "one every two steps";
+  EXPECT_EQ(player().uiCoins(), 0) << "shown only as the coins reach the player";
+}
+
+TEST_F(TitanTest, ATriggerIsNeverFiredTwiceInARowAndReenteringAStateCountsTheRepeats) {
+  Boot({{"Titan0", {0, 0, 0}, 0}});
+  Titan& t = titan("Titan0");
+  t.behaviourActive(false);
+  engine::Animator& a = *t.animator();
+  t.setAnim("Walk");
+  ASSERT_TRUE(a.GetBool("Walk"));
+  a.ResetTrigger("Walk");
+  t.setAnim("Walk");
+  EXPECT_FALSE(a.GetBool("Walk")) << "the same trigger again fires nothing";
+  t.setAnim("Idle");
+  t.setAnim("Walk");
+  EXPECT_TRUE(a.GetBool("Walk")) << "after another one it fires again";
+
+  t.ChangeState(t.Idle());
+  t.ChangeState(t.Idle());
+  t.ChangeState(t.Idle());
+  EXPECT_EQ(t.currentStateIterations(), 2);
+  t.ChangeState(t.Walk());
+  EXPECT_EQ(t.currentStateIterations(), 0);
 }
 
 }  // namespace
