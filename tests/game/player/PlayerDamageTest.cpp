@@ -230,25 +230,33 @@ TEST_F(PlayerDamageTest, AKnockBackMovesThePlayerAwayFromTheBlow) {
   }
 }
 
-TEST_F(PlayerDamageTest, TheBlinkHidesTheMeshesFirstAndEndsWithThemShown) {
+TEST_F(PlayerDamageTest, TheBlinkHidesTheMeshesFirstAndEndsWithThemShownAtAnyFrameLength) {
   engine::SceneObject& body = PlayerPart("Render/Body");
   engine::SceneObject& head = PlayerPart("Render/Hips/Spine/Head");
-  Blow();
-  int hiddenFrames = 0;
-  int toggles = 0;
-  bool wasShown = true;
-  for (int frame = 0; frame < 260; ++frame) {
-    EXPECT_EQ(body.activeSelf(), head.activeSelf());
-    if (body.activeSelf() != wasShown) ++toggles;
-    wasShown = body.activeSelf();
-    if (!wasShown) ++hiddenFrames;
-    Step();
+  // The blink toggles an even number of times at some frame lengths and an odd
+  // number at others: it ends shown at all of them.
+  for (float dt : {0.01f, 0.015f, 0.02f}) {
+    SCOPED_TRACE(dt);
+    player->Health(100);
+    Blow();
+    int hiddenFrames = 0;
+    int toggles = 0;
+    bool wasShown = true;
+    const int frames = static_cast<int>(2.6f / dt);
+    for (int frame = 0; frame < frames; ++frame) {
+      EXPECT_EQ(body.activeSelf(), head.activeSelf());
+      if (body.activeSelf() != wasShown) ++toggles;
+      wasShown = body.activeSelf();
+      if (!wasShown) ++hiddenFrames;
+      world.Step(1, dt);
+    }
+    EXPECT_GT(hiddenFrames, frames / 3) << "about half of 2.5 s";
+    EXPECT_GT(toggles, 20);
+    EXPECT_TRUE(body.activeSelf());
+    EXPECT_TRUE(head.activeSelf());
+    EXPECT_FALSE(player->invulnerable());
+    Step(200);  // lands
   }
-  EXPECT_GT(hiddenFrames, 80) << "about half of 2.5 s";
-  EXPECT_GT(toggles, 20);
-  EXPECT_TRUE(body.activeSelf());
-  EXPECT_TRUE(head.activeSelf());
-  EXPECT_FALSE(player->invulnerable());
 }
 
 TEST_F(PlayerDamageTest, TheRagdollFallsAndReviveRestoresControlHealthAndTheAnimatedPose) {
