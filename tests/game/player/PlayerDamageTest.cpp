@@ -149,7 +149,9 @@ TEST_F(PlayerDamageTest, FourBlowsAtFullHealthKnockThePlayerOutAndOnDeathFiresOn
     Step(57);  // 0.6 s after the blow: back in play, still blinking
     EXPECT_EQ(player->CurrentState(), State::Moving);
   }
-  Blow();
+  Vec3 pushAtDeath;
+  player->onDeath.Subscribe([&] { pushAtDeath = Bone("Render/Hips").velocity(); });
+  Blow();  // from +z
   EXPECT_EQ(player->Health(), 0);
   EXPECT_EQ(player->CurrentState(), State::Dead);
   EXPECT_EQ(damages, std::vector<int>(4, kBlowDamage)) << "raised for the fatal blow too";
@@ -157,6 +159,7 @@ TEST_F(PlayerDamageTest, FourBlowsAtFullHealthKnockThePlayerOutAndOnDeathFiresOn
   EXPECT_TRUE(Bone("Render/Hips").isKinematic());
   Step(40);
   EXPECT_EQ(deaths, 1);
+  EXPECT_LT(pushAtDeath.z, -25.0f) << "pushed away from the blow at 30 times its horizontal part";
   EXPECT_FALSE(Bone("Render/Hips").isKinematic());
   EXPECT_FALSE(Bone("Render/Hips/Spine").isKinematic());
   EXPECT_FALSE(player->playerAnimator()->enabled());
