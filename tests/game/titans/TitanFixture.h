@@ -164,6 +164,14 @@ class TitanFixture : public GameCoreFixture {
   ProtectObjective& tower() { return *ProtectObjective::instance; }
   void Step(int frames = 1) { world.Step(frames, kDt); }
   void RunFor(float seconds) { Step(static_cast<int>(seconds / kDt + 0.5f)); }
+  // How many objects of that name stand at the top of the level (effects, coins).
+  int RootsNamed(const std::string& name) {
+    std::vector<engine::SceneObject*> roots;
+    engine::EngineView::Current().GetRootObjects(engine::EngineView::Current().activeScene(), roots);
+    int n = 0;
+    for (const engine::SceneObject* o : roots) n += o->name() == name ? 1 : 0;
+    return n;
+  }
   // Moves the player's capsule (its node and its controller) to `at`.
   void PutPlayer(const engine::Vec3& at) { player().node().position(at); }
 };

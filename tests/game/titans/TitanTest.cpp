@@ -111,7 +111,7 @@ TEST_F(TitanTest, AChaserDestroyedWithItsObjectCountsAsNone) {
   EXPECT_FALSE(Titan::titanFollowingPlayer);
   EXPECT_EQ(game().titanAmount(), 0);
   Step(2);
-  EXPECT_TRUE(game().titans().empty() || !game().titans().front()) << "the level no longer counts it";
+  EXPECT_TRUE(game().titans().empty()) << "the level no longer lists it";
 }
 
 // A walk whose next corner lies beside the Titan: it stands and turns toward it
@@ -183,13 +183,7 @@ TEST_F(TitanTest, AnAttackOnThePlayerArmsTheFistFromOnePointOneToOnePointSixAndA
     t.Attack().attackTarget = &player().node();
     t.ChangeState(t.Attack());
   };
-  auto groundHits = [] {
-    std::vector<engine::SceneObject*> roots;
-    engine::EngineView::Current().GetRootObjects(engine::EngineView::Current().activeScene(), roots);
-    int n = 0;
-    for (auto* o : roots) n += o->name() == "GroundHit" ? 1 : 0;
-    return n;
-  };
+  auto groundHits = [this] { return RootsNamed("GroundHit"); };
 
   attackPlayer();
   RunFor(1.08f);
@@ -417,13 +411,7 @@ TEST_F(TitanTest, TheProbeListsEveryTitansStatePositionDeathAndChase) {
 // Its coins' worth goes to the player as it dies; the coins come one every two physics steps.
 TEST_F(TitanTest, ADyingTitanCreditsItsCoinsAtOnceAndDropsThemTwoPhysicsStepsApart) {
   Boot({{"Titan0", {0, 0, 0}, 0}});
-  auto coins = [] {
-    std::vector<engine::SceneObject*> roots;
-    engine::EngineView::Current().GetRootObjects(engine::EngineView::Current().activeScene(), roots);
-    int n = 0;
-    for (auto* o : roots) n += o->name() == "Coin" ? 1 : 0;
-    return n;
-  };
+  auto coins = [this] { return RootsNamed("Coin"); };
   const int before = player().realCoins();
   titan("Titan0").GetKill();
   EXPECT_EQ(player().realCoins(), before + 5 * PlayerController::kCoinValue);
