@@ -3,7 +3,9 @@
 // the materials the level's meshes may wear. A content asset under
 // assets/palettes, shared by the levels that list it.
 //   {"name": "Dusk", "fogColor": "#e0a080", "skyColor": "#f0b090", "skyTopColor": "#40406a",
+//    "sunColor": "#ffc890", "ambientLight": "#8a7090", "groundAmbient": "#604838",
 //    "materials": [{"key": "stone", "materials": [{"color": "#a08070"}, "materials/Sandstone"]}]}
+// The light's colours are optional: what a palette leaves out stays as the scene set it.
 
 #include <memory>
 #include <string>
@@ -31,6 +33,12 @@ struct LevelColor {
   }
 };
 
+// A colour a palette may leave to the scene.
+struct PaletteColor {
+  bool set = false;
+  engine::Color value;
+};
+
 struct LevelPalette {
   // Shown in the log when the palette is chosen.
   std::string name;
@@ -39,23 +47,33 @@ struct LevelPalette {
   engine::Color fogColor{0.5f, 0.5f, 0.5f, 1};
   // The camera's background: the sky's horizon.
   engine::Color skyColor{0.19f, 0.30f, 0.47f, 1};
-  // The sky overhead, when the palette sets it; else the scene's own stays.
-  bool hasSkyTopColor = false;
-  engine::Color skyTopColor;
+  // The sky overhead.
+  PaletteColor skyTopColor;
+  // The sun's colour (its intensity stays the scene's) and the ambient light from
+  // above and from below.
+  PaletteColor sunColor;
+  PaletteColor ambientLight;
+  PaletteColor groundAmbient;
   std::vector<LevelColor> materials;
 
   // The set of `key`, or null.
   const LevelColor* Find(const std::string& key) const;
 
+  static auto OptionalColor(PaletteColor LevelPalette::*field) {
+    return [field](LevelPalette& p, const engine::Json& j, engine::ReadContext& ctx) {
+      engine::FieldReader<engine::Color>::Read((p.*field).value, j, ctx);
+      (p.*field).set = true;
+    };
+  }
+
   static void Properties(engine::PropertyDeclaration<LevelPalette>& s) {
     s.Add("name", &LevelPalette::name)
         .Add("fogColor", &LevelPalette::fogColor)
         .Add("skyColor", &LevelPalette::skyColor)
-        .Custom("skyTopColor",
-                [](LevelPalette& p, const engine::Json& j, engine::ReadContext& ctx) {
-                  engine::FieldReader<engine::Color>::Read(p.skyTopColor, j, ctx);
-                  p.hasSkyTopColor = true;
-                })
+        .Custom("skyTopColor", OptionalColor(&LevelPalette::skyTopColor))
+        .Custom("sunColor", OptionalColor(&LevelPalette::sunColor))
+        .Custom("ambientLight", OptionalColor(&LevelPalette::ambientLight))
+        .Custom("groundAmbient", OptionalColor(&LevelPalette::groundAmbient))
         .Add("materials", &LevelPalette::materials)
         .Check([](const LevelPalette& p) -> std::string {
           for (size_t i = 0; i < p.materials.size(); ++i) {

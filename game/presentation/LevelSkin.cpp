@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderModule.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraSubject.h"
@@ -16,19 +17,34 @@ void LevelSkin::Awake() {
   for (const LevelColor& set : palette_->materials) materialsDictionary_[set.key] = set.materials;
   engine::Log::Info("Level palette: " + palette_->name);
 
-  // A run without a renderer draws nothing, so there is no fog to set.
-  if (engine::RenderModule* render = engine::RenderModule::Of(sceneObject().engine())) {
-    render->settings().fogColor = palette_->fogColor;
-    if (palette_->hasSkyTopColor) render->settings().skyColor = palette_->skyTopColor;
-  }
+  ApplyLook();
 }
 
 void LevelSkin::Start() {
+  // Again: a SceneRenderSettings created after this skin in the same load wrote the
+  // scene's own look over the palette's.
+  ApplyLook();
+  // The sun is enabled by now, wherever it stands in the scene.
+  if (palette_ && palette_->sunColor.set) {
+    if (engine::Light* sun = engine::Light::main()) sun->color(palette_->sunColor.value);
+  }
   // The sky belongs to the camera that follows the player; a level without a
   // player (a menu's backdrop, a test scene) keeps its cameras as they are.
   if (!palette_ || !engine::FindFirstObjectOfType<CameraSubject>()) return;
   const CameraController* rig = engine::FindFirstObjectOfType<CameraController>();
   if (rig && rig->cam()) rig->cam()->backgroundColor(palette_->skyColor);
+}
+
+void LevelSkin::ApplyLook() const {
+  if (!palette_) return;
+  // A run without a renderer draws nothing, so there is no look to set.
+  if (engine::RenderModule* render = engine::RenderModule::Of(sceneObject().engine())) {
+    engine::RenderSettings& look = render->settings();
+    look.fogColor = palette_->fogColor;
+    if (palette_->skyTopColor.set) look.skyColor = palette_->skyTopColor.value;
+    if (palette_->ambientLight.set) look.ambientLight = palette_->ambientLight.value;
+    if (palette_->groundAmbient.set) look.groundAmbient = palette_->groundAmbient.value;
+  }
 }
 
 std::shared_ptr<engine::Material> LevelSkin::GetMaterial(const std::string& key) const {

@@ -51,6 +51,8 @@ class LevelSkin : public engine::Component {
   }
 
  private:
+  // The palette's fog, sky and ambient light on the render settings.
+  void ApplyLook() const;
   std::string paletteName() const { return palette_ ? palette_->name : std::string(); }
 
   std::vector<engine::Asset<LevelPalette>> palettes_;

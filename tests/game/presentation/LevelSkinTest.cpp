@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
@@ -45,6 +46,7 @@ class LevelSkinTest : public ::testing::Test {
     render = &world.engine().AddModule(std::make_unique<engine::RenderModule>());
     world.WriteFile("assets/palettes/Dusk.json", R"({"name": "Dusk", "fogColor": [0.9, 0.6, 0.4, 1],
       "skyColor": [0.95, 0.7, 0.5, 1], "skyTopColor": [0.2, 0.2, 0.4, 1],
+      "sunColor": [1, 0.8, 0.6, 1], "ambientLight": [0.5, 0.4, 0.5, 1], "groundAmbient": [0.3, 0.2, 0.2, 1],
       "materials": [{"key": "stone", "materials": [{"color": [0.5, 0.4, 0.3]}]}]})");
     world.WriteFile("assets/palettes/Noon.json", R"({"name": "Noon", "fogColor": [0.7, 0.8, 0.9, 1],
       "skyColor": [0.6, 0.8, 1, 1], "materials": [{"key": "stone", "materials": [{"color": [0.8, 0.8, 0.8]}]}]})");
@@ -74,10 +76,14 @@ constexpr const char* kRig = R"(
      "children": [{"name": "Camera", "components": [{"type": "Camera", "main": true, "backgroundColor": [0, 0, 0, 1]}]}]},
     {"name": "TowerCamera", "components": [{"type": "Camera", "backgroundColor": [0, 1, 0, 1]}]})";
 
-TEST_F(LevelSkinTest, ThePalettePutsItsFogSkyAndHorizonOnTheSceneAndTheFollowCamera) {
+// The scene's own look is created after the skin: the palette's still wins.
+TEST_F(LevelSkinTest, ThePalettePutsItsFogSkyLightAndHorizonOnTheSceneAndTheFollowCamera) {
   world.Scene("Level", std::string(R"({"objects": [
     {"name": "Level", "components": [{"type": "LevelSkin", "palettes": ["palettes/Dusk"]}]},
-    {"name": "Player", "components": [{"type": "StandInPlayer"}]},)") +
+    {"name": "Environment", "components": [{"type": "SceneRenderSettings", "ambientLight": [0.1, 0.1, 0.1, 1],
+                                            "fogColor": [0, 0, 0, 1]}]},
+    {"name": "Player", "components": [{"type": "StandInPlayer"}]},
+    {"name": "Sun", "components": [{"type": "Light", "color": [1, 1, 1, 1], "intensity": 0.9}]},)") +
                            kRig + "]}");
   Play("Level", 1);
 
@@ -85,17 +91,24 @@ TEST_F(LevelSkinTest, ThePalettePutsItsFogSkyAndHorizonOnTheSceneAndTheFollowCam
   EXPECT_EQ(render->settings().skyColor, (Color{0.2f, 0.2f, 0.4f, 1})) << "the sky overhead";
   EXPECT_EQ(CameraOf("Camera").backgroundColor(), (Color{0.95f, 0.7f, 0.5f, 1})) << "the horizon";
   EXPECT_EQ(CameraOf("TowerCamera").backgroundColor(), (Color{0, 1, 0, 1})) << "only the follow camera's";
+  EXPECT_EQ(render->settings().ambientLight, (Color{0.5f, 0.4f, 0.5f, 1}));
+  EXPECT_EQ(render->settings().groundAmbient, (Color{0.3f, 0.2f, 0.2f, 1}));
+  const auto* sun = world.engine().FindObject("Sun")->GetComponent<engine::Light>();
+  EXPECT_EQ(sun->color(), (Color{1, 0.8f, 0.6f, 1}));
+  EXPECT_FLOAT_EQ(sun->intensity(), 0.9f);
 }
 
-TEST_F(LevelSkinTest, WithoutAPlayerTheCamerasKeepTheirBackgroundAndAPaletteWithoutSkyTopKeepsTheScenes) {
+TEST_F(LevelSkinTest, WithoutAPlayerTheCamerasKeepTheirBackgroundAndWhatAPaletteLeavesOutStaysTheScenes) {
   world.Scene("Backdrop", std::string(R"({"objects": [
     {"name": "Level", "components": [{"type": "LevelSkin", "palettes": ["palettes/Noon"]}]},)") +
                               kRig + "]}");
-  const Color sceneSky = render->settings().skyColor;
+  const engine::RenderSettings scene = render->settings();
   Play("Backdrop", 1);
 
   EXPECT_EQ(render->settings().fogColor, (Color{0.7f, 0.8f, 0.9f, 1}));
-  EXPECT_EQ(render->settings().skyColor, sceneSky);
+  EXPECT_EQ(render->settings().skyColor, scene.skyColor);
+  EXPECT_EQ(render->settings().ambientLight, scene.ambientLight);
+  EXPECT_EQ(render->settings().groundAmbient, scene.groundAmbient);
   EXPECT_EQ(CameraOf("Camera").backgroundColor(), (Color{0, 0, 0, 1}));
 }
 
