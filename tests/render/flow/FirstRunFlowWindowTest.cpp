@@ -61,20 +61,19 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
     differing += page1.InkAcrossRow(fy, kBackground) != page2.InkAcrossRow(fy, kBackground) ? 1 : 0;
   }
   EXPECT_GT(differing, 5) << "the second page shows other text";
-  // Level: sky above, lit ground below, the player's character in the middle,
-  // standing out from the grass around it.
+  // Level: whichever palette the play drew, a sky above unlike the lit ground
+  // below, and the player's character in the middle standing out from the ground.
   const Rgb sky = level.At(0.1f, 0.15f), ground = level.At(0.5f, 0.95f);
-  EXPECT_GT(sky.b, sky.r + 30) << "a blue sky";
-  EXPECT_GT(ground.g, ground.b + 20) << "green ground";
-  auto grass = [](Rgb c) { return c.g > c.r && c.g > c.b + 15; };
+  EXPECT_FALSE(Near(sky, ground, 30)) << "sky and ground";
+  EXPECT_GT(ground.r + ground.g + ground.b, 150) << "lit ground";
   int player = 0;
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 20; ++j) {
       const Rgb c = level.At(0.46f + 0.004f * static_cast<float>(i), 0.55f + 0.006f * static_cast<float>(j));
-      player += grass(c) ? 0 : 1;
+      player += Near(c, ground) ? 0 : 1;
     }
   }
-  EXPECT_GT(player, 20) << "the player";
+  EXPECT_GT(player, 60) << "the player";
 }
 
 }  // namespace
