@@ -7,6 +7,7 @@
 #include "game/presentation/IPadTransforms.h"
 #include "game/presentation/LevelSkin.h"
 #include "game/presentation/LevelSkinElement.h"
+#include "game/presentation/LevelSkinSky.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/ObjectShadow.h"
 #include "game/presentation/OcclussionEvent.h"
@@ -26,5 +27,6 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<TextureDisplacement>();
   registry.Register<LevelSkin>();
   registry.Register<LevelSkinElement>();
+  registry.Register<LevelSkinSky>();
   registry.Register<IPadTransforms>();
 }

@@ -112,6 +112,23 @@ TEST_F(LevelSkinTest, WithoutAPlayerTheCamerasKeepTheirBackgroundAndWhatAPalette
   EXPECT_EQ(CameraOf("Camera").backgroundColor(), (Color{0, 0, 0, 1}));
 }
 
+TEST_F(LevelSkinTest, CamerasMadeWhileTheLevelRunsTakeItsHorizonShadedAsTheyAsk) {
+  world.Template("LoseCamera", R"({"name": "LoseCamera", "components": [
+    {"type": "Camera", "backgroundColor": [0, 0, 1, 1]}, {"type": "LevelSkinSky", "shade": 0.5}]})");
+  world.Scene("Level", R"({"objects": [
+    {"name": "Level", "components": [{"type": "LevelSkin", "palettes": ["palettes/Frost"]}]}]})");
+  world.Scene("Menu", R"({"objects": [{"name": "Nothing"}]})");
+  Play("Level", 1);
+  engine::Instantiate("LoseCamera");
+  world.Step();
+  EXPECT_EQ(CameraOf("LoseCamera").backgroundColor(), (Color{0.425f, 0.45f, 0.5f, 1}));
+
+  world.engine().Boot("Menu");
+  engine::Instantiate("LoseCamera");
+  world.Step();
+  EXPECT_EQ(CameraOf("LoseCamera").backgroundColor(), (Color{0, 0, 1, 1})) << "no level, no skin: its own";
+}
+
 TEST_F(LevelSkinTest, EachPlayDrawsOneOfThePalettesFromTheSeededRandomSource) {
   world.Scene("Level", R"({"objects": [
     {"name": "Level", "components": [{"type": "LevelSkin", "palettes": ["palettes/Dusk", "palettes/Noon", "palettes/Frost"]}]}]})");
