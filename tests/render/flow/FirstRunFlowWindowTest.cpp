@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/render/VirtualDisplay.h"
 #include "tests/render/flow/CapturedFrame.h"
@@ -17,6 +20,25 @@ using captured::Rgb;
 
 constexpr Rgb kBackground{0x17, 0x20, 0x2e};
 constexpr Rgb kAccent{0xf5, 0xa6, 0x23};
+
+// "#rrggbb".
+Rgb Hex(const nlohmann::json& text) {
+  const unsigned long v = std::stoul(text.get<std::string>().substr(1, 6), nullptr, 16);
+  return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
+}
+
+// The level palette the run drew, as its log names it.
+nlohmann::json DrawnPalette(const scenario::RunResult& r) {
+  const std::string prefix = "Level palette: ";
+  for (const auto& e : r.Events("log")) {
+    const std::string text = e.value("text", "");
+    if (text.rfind(prefix, 0) != 0) continue;
+    std::ifstream file(std::filesystem::path(TITANS_SOURCE_DIR) / "content/assets/palettes" /
+                       (text.substr(prefix.size()) + ".json"));
+    return nlohmann::json::parse(file, nullptr, false);
+  }
+  return {};
+}
 
 TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
@@ -39,8 +61,8 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   EXPECT_EQ(loads[2]["scene"], "UITutorialScene");
   EXPECT_EQ(loads[3]["scene"], "LevelScene");
 
-  const Frame loader(shot("loader.png")), menu(shot("menu.png")), page1(shot("page1.png")),
-      page2(shot("page2.png")), level(shot("level.png"));
+  const Frame loader(shot("loader.png")), menu(shot("menu.png")), page1(shot("page1.png")), page2(shot("page2.png")),
+      level(shot("level.png"));
   for (const Frame* f : {&loader, &menu, &page1, &page2, &level}) {
     ASSERT_TRUE(f->loaded()) << r.output;
     EXPECT_EQ(f->width(), 720);
@@ -61,10 +83,26 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
     differing += page1.InkAcrossRow(fy, kBackground) != page2.InkAcrossRow(fy, kBackground) ? 1 : 0;
   }
   EXPECT_GT(differing, 5) << "the second page shows other text";
-  // Level: whichever palette the play drew, a sky above unlike the lit ground
-  // below, and the player's character in the middle standing out from the ground.
-  const Rgb sky = level.At(0.1f, 0.15f), ground = level.At(0.5f, 0.95f);
-  EXPECT_FALSE(Near(sky, ground, 30)) << "sky and ground";
+  // Level: the sky of the palette the play drew above, a lit ground below unlike
+  // it, and the player's character in the middle standing out from the ground.
+  // Where the player has run to by the capture depends on the machine's frame rate,
+  // so the sky is looked for across the upper half rather than at one point that an
+  // arch or a pillar may cross: a point of the sky's gradient lies between its
+  // horizon and its top colour.
+  const nlohmann::json palette = DrawnPalette(r);
+  ASSERT_TRUE(palette.is_object()) << r.output;
+  const Rgb horizon = Hex(palette["skyColor"]), top = Hex(palette["skyTopColor"]);
+  const auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 20 && v <= std::max(a, b) + 20; };
+  int sky = 0;
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      const Rgb c = level.At(0.025f + 0.05f * static_cast<float>(i), 0.1f + 0.035f * static_cast<float>(j));
+      sky += between(c.r, horizon.r, top.r) && between(c.g, horizon.g, top.g) && between(c.b, horizon.b, top.b) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(sky, 60) << "the palette's sky";
+  const Rgb ground = level.At(0.5f, 0.95f);
+  EXPECT_FALSE(Near(ground, horizon, 30)) << "sky and ground";
   EXPECT_GT(ground.r + ground.g + ground.b, 150) << "lit ground";
   int player = 0;
   for (int i = 0; i < 20; ++i) {
