@@ -4,41 +4,23 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/render/VirtualDisplay.h"
 #include "tests/render/flow/CapturedFrame.h"
+#include "tests/render/flow/DrawnPalette.h"
 #include "tests/scenario/RunTitans.h"
 
 namespace {
 
+using captured::DrawnPalette;
 using captured::Frame;
+using captured::Hex;
+using captured::LitGround;
 using captured::Near;
 using captured::Rgb;
 
 constexpr Rgb kBackground{0x17, 0x20, 0x2e};
 constexpr Rgb kAccent{0xf5, 0xa6, 0x23};
-
-// "#rrggbb".
-Rgb Hex(const nlohmann::json& text) {
-  const unsigned long v = std::stoul(text.get<std::string>().substr(1, 6), nullptr, 16);
-  return {static_cast<int>((v >> 16) & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff)};
-}
-
-// The level palette the run drew, as its log names it.
-nlohmann::json DrawnPalette(const scenario::RunResult& r) {
-  const std::string prefix = "Level palette: ";
-  for (const auto& e : r.Events("log")) {
-    const std::string text = e.value("text", "");
-    if (text.rfind(prefix, 0) != 0) continue;
-    std::ifstream file(std::filesystem::path(TITANS_SOURCE_DIR) / "content/assets/palettes" /
-                       (text.substr(prefix.size()) + ".json"));
-    return nlohmann::json::parse(file, nullptr, false);
-  }
-  return {};
-}
 
 TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
@@ -102,8 +84,7 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   }
   EXPECT_GT(sky, 60) << "the palette's sky";
   const Rgb ground = level.At(0.5f, 0.95f);
-  EXPECT_FALSE(Near(ground, horizon, 30)) << "sky and ground";
-  EXPECT_GT(ground.r + ground.g + ground.b, 150) << "lit ground";
+  EXPECT_TRUE(LitGround(ground, horizon)) << "lit ground, unlike the sky";
   int player = 0;
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 20; ++j) {
