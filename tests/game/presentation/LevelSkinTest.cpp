@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "engine/assets/GltfImporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -208,6 +210,31 @@ TEST_F(LevelSkinTest, ASetOfOneMaterialAlwaysGivesItAndNamedSlotsTakeTheirOwnKey
   EXPECT_EQ(pillar.GetSharedMaterial(0), set.at("stone")[0]);
   EXPECT_EQ(pillar.GetSharedMaterial(1), set.at("trim")[0]);
   EXPECT_EQ(pillar.GetSharedMaterial(2), set.at("stone")[0]);
+}
+
+TEST_F(LevelSkinTest, AModelPropIsDressedSlotBySlotByItsMaterialNames) {
+  engine::AddModelImporters(world.library());
+  std::filesystem::create_directories(world.root() / "meshes");
+  std::filesystem::copy_file(std::filesystem::path(TITANS_SOURCE_DIR) / "content/meshes/pillar.glb",
+                             world.root() / "meshes/pillar.glb");
+  world.WriteFile("assets/palettes/Quarry.json", R"({"materials": [
+    {"key": "stone", "materials": [{"color": [0.6, 0.6, 0.6]}]}, {"key": "trim", "materials": [{"color": [0.9, 0.7, 0.1]}]}]})");
+  world.Scene("Colonnade", R"({"objects": [
+    {"name": "Level", "components": [{"type": "LevelSkin", "palettes": ["palettes/Quarry"]}]},
+    {"name": "Pillar1", "model": "pillar", "components": [
+      {"type": "LevelSkinElement", "colorKey": "stone", "target": "Pillar1/Pillar", "slot": "Stone"},
+      {"type": "LevelSkinElement", "colorKey": "trim", "target": "Pillar1/Pillar", "slot": "Accent"}]}]})");
+  Play("Colonnade", 3);
+  const auto& set = LevelSkin::instance->materialsDictionary();
+  const engine::MeshRenderer& pillar = Renderer("Pillar");
+  ASSERT_EQ(pillar.materialCount(), 2);
+  EXPECT_EQ(pillar.GetSharedMaterial(0), set.at("stone")[0]);
+  EXPECT_EQ(pillar.GetSharedMaterial(1), set.at("trim")[0]);
+
+  const std::string error = world.SceneError(R"({"objects": [{"name": "P", "model": "pillar", "components": [
+      {"type": "LevelSkinElement", "colorKey": "leaf", "target": "P/Pillar", "slot": "Leaf"}]}]})");
+  EXPECT_NE(error.find("'Pillar' has no material slot 'Leaf' (its slots: 'Stone', 'Accent')"), std::string::npos)
+      << error;
 }
 
 TEST_F(LevelSkinTest, BadPalettesAndElementsAreContentErrorsAndAMissingKeyLeavesTheMaterial) {
