@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameModules.h"
+#include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
@@ -41,6 +42,7 @@ void BM_LoadLevelScene(benchmark::State& state) {
 
     auto run = std::make_unique<Run>();
     auto library = std::make_unique<engine::ContentLibrary>(std::string(TITANS_SOURCE_DIR) + "/content", registry);
+    engine::AddModelImporters(*library);
     engine::ContentLibrary& content = *library;
     run->engine.factory(std::move(library));
     content.LoadLayers(run->engine.layers());
