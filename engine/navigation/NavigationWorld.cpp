@@ -20,6 +20,8 @@ namespace {
 
 // Nodes DetourNavMeshQuery may visit in one search.
 constexpr int kQueryNodes = 2048;
+// Polygons a path query may string together.
+constexpr int kMaxPathPolys = 512;
 // Horizontal speed below which an agent keeps the way it faces.
 constexpr float kTurnSpeed = 0.05f;
 
@@ -106,6 +108,35 @@ bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildS
   const Vec3 hi(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]);
   m.meshCenter = (lo + hi) * 0.5f;
   m.meshHalfSize = (hi - lo) * 0.5f;
+  return true;
+}
+
+bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& reached) const {
+  const Impl& m = *impl_;
+  if (!m.query) return false;
+  // Standing at `from`: a polygon right under (or just over) it, as an agent is placed.
+  const float standing[3] = {m.settings.cellSize, m.settings.agentHeight * 0.5f, m.settings.cellSize};
+  dtPolyRef start = 0;
+  Vec3 onMesh = from;
+  bool over = false;
+  m.query->findNearestPoly(&from.x, standing, &m.filter, &start, &onMesh.x, &over);
+  if (!start || !over) return false;
+  // The goal may be anywhere: the search box reaches the whole mesh from it.
+  const Vec3 away = to - m.meshCenter;
+  const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
+  dtPolyRef goal = 0;
+  Vec3 goalOnMesh = to;
+  m.query->findNearestPoly(&to.x, &extents.x, &m.filter, &goal, &goalOnMesh.x);
+  if (!goal) return false;
+  std::vector<dtPolyRef> path(kMaxPathPolys);
+  int count = 0;
+  m.query->findPath(start, goal, &onMesh.x, &goalOnMesh.x, &m.filter, path.data(), &count, kMaxPathPolys);
+  if (count == 0) return false;
+  // A path that stops short ends on the polygon nearest the goal it could reach.
+  reached = goalOnMesh;
+  if (path[static_cast<size_t>(count - 1)] != goal) {
+    m.query->closestPointOnPoly(path[static_cast<size_t>(count - 1)], &goalOnMesh.x, &reached.x, nullptr);
+  }
   return true;
 }
 

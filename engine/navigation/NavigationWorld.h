@@ -41,6 +41,11 @@ class NavigationWorld : public EngineModule {
   void Clear();
   bool hasMesh() const;
 
+  // The point nearest `to` that an agent standing at `from` can walk to over the
+  // mesh (`to` itself when it is reachable); false without a mesh or when `from`
+  // is off it. What a level's content is checked with: can a Titan get there?
+  bool ClosestReachable(const Vec3& from, const Vec3& to, Vec3& reached) const;
+
   // --- used by the agents ---
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);

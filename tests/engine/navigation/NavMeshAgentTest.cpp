@@ -161,6 +161,25 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingAvoidEachOther) {
   EXPECT_LT(Vec3::Distance(b.node().position(), Vec3(-8, 0, -5)), 0.3f);
 }
 
+TEST_F(NavMeshAgentTest, ClosestReachableWalksRoundWallsAndStopsShortOfAnIsland) {
+  Vec3 reached;
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(0, 0, -5), Vec3(0, 0, 5), reached));
+  EXPECT_LT(Vec3::Distance(reached, Vec3(0, 0, 5)), 0.3f) << "behind the wall, but round its end";
+
+  // A floor of its own, off to the side: the walk ends at the near edge of this one.
+  Box(*engine().FindObject("Level"), Vec3(30, -0.5f, 0), Vec3(6, 1, 6));
+  ASSERT_TRUE(engine().FindObject("Level")->GetComponent<engine::NavMeshSurface>()->BuildNavMesh());
+  Vec3 onIsland;
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(30, 0, 0), Vec3(29, 0, 1), onIsland));
+  EXPECT_LT(Vec3::Distance(onIsland, Vec3(29, 0, 1)), 0.3f);
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(0, 0, -5), Vec3(30, 0, 0), reached));
+  EXPECT_GT(reached.x, 9.0f);
+  EXPECT_LT(reached.x, 10.1f) << "the main floor's edge";
+
+  EXPECT_FALSE(navigation.ClosestReachable(Vec3(50, 0, 0), Vec3(0, 0, 5), reached)) << "from off the mesh";
+  EXPECT_FALSE(navigation.ClosestReachable(Vec3(0, 6, -5), Vec3(0, 0, 5), reached)) << "high above it";
+}
+
 TEST(NavMeshBuildTest, NoWalkableGeometryIsALoggedErrorAndNoMesh) {
   testing_support::TestWorld world;
   auto& navigation = engine::NavigationWorld::AddTo(world.engine());
