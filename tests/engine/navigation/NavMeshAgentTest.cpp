@@ -180,6 +180,37 @@ TEST_F(NavMeshAgentTest, ClosestReachableWalksRoundWallsAndStopsShortOfAnIsland)
   EXPECT_FALSE(navigation.ClosestReachable(Vec3(0, 6, -5), Vec3(0, 0, 5), reached)) << "high above it";
 }
 
+TEST(NavMeshBuildTest, AnAgentStandsOnTheGroundNotACellAboveIt) {
+  // A coarse grid for a big agent, where a cell's height (half a unit) would show.
+  testing_support::TestWorld world;
+  engine::NavigationWorld::AddTo(world.engine());
+  auto& level = world.engine().CreateObject("Level");
+  for (const auto& [position, size] : {std::pair{Vec3(0, -0.5f, 0), Vec3(60, 1, 60)},
+                                       std::pair{Vec3(15, 1.5f, 0), Vec3(24, 3, 24)}}) {
+    auto& box = world.engine().CreateObject("Box");
+    box.node().SetParent(&level.node());
+    box.node().position(position);
+    box.AddComponent<engine::BoxCollider>().size(size);
+  }
+  engine::NavMeshBuildSettings settings;
+  settings.agentRadius = 4;
+  settings.agentHeight = 18;
+  settings.cellSize = 1;
+  level.AddComponent<engine::NavMeshSurface>().settings(settings);
+  auto agent = [&](const Vec3& at) -> engine::NavMeshAgent& {
+    auto& o = world.engine().CreateObject("Titan");
+    o.node().position(at);
+    return o.AddComponent<engine::NavMeshAgent>();
+  };
+  engine::NavMeshAgent& onFloor = agent(Vec3(-15, 0, 0));
+  engine::NavMeshAgent& onBlock = agent(Vec3(15, 3, 0));
+  world.Step(2);
+  ASSERT_TRUE(onFloor.isOnNavMesh());
+  ASSERT_TRUE(onBlock.isOnNavMesh());
+  EXPECT_NEAR(onFloor.node().position().y, 0.0f, 0.05f);
+  EXPECT_NEAR(onBlock.node().position().y, 3.0f, 0.05f);
+}
+
 TEST(NavMeshBuildTest, NoWalkableGeometryIsALoggedErrorAndNoMesh) {
   testing_support::TestWorld world;
   auto& navigation = engine::NavigationWorld::AddTo(world.engine());
