@@ -14,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshSurface.h"
 
 namespace engine {
 namespace {
@@ -156,6 +157,14 @@ void NavigationWorld::Unregister(NavMeshAgent& agent) {
   agent.moving_ = false;
   agent.world_ = nullptr;
   agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavigationWorld::BuildBeforePhysics(NavMeshSurface& surface) { pendingBuild_ = &surface; }
+
+void NavigationWorld::BeforePhysicsSteps() {
+  NavMeshSurface* surface = pendingBuild_.get();
+  pendingBuild_.reset();
+  if (surface && surface->isActiveAndEnabled()) surface->BuildNavMesh();
 }
 
 void NavigationWorld::AfterPhysicsSteps() { Update(engine_.clock().deltaTime); }

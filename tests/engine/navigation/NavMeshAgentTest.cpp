@@ -185,8 +185,8 @@ TEST(NavMeshBuildTest, AnAgentStandsOnTheGroundNotACellAboveIt) {
   testing_support::TestWorld world;
   engine::NavigationWorld::AddTo(world.engine());
   auto& level = world.engine().CreateObject("Level");
-  for (const auto& [position, size] : {std::pair{Vec3(0, -0.5f, 0), Vec3(60, 1, 60)},
-                                       std::pair{Vec3(15, 1.5f, 0), Vec3(24, 3, 24)}}) {
+  for (const auto& [position, size] :
+       {std::pair{Vec3(0, -0.5f, 0), Vec3(60, 1, 60)}, std::pair{Vec3(15, 1.5f, 0), Vec3(24, 3, 24)}}) {
     auto& box = world.engine().CreateObject("Box");
     box.node().SetParent(&level.node());
     box.node().position(position);
@@ -209,6 +209,34 @@ TEST(NavMeshBuildTest, AnAgentStandsOnTheGroundNotACellAboveIt) {
   ASSERT_TRUE(onBlock.isOnNavMesh());
   EXPECT_NEAR(onFloor.node().position().y, 0.0f, 0.05f);
   EXPECT_NEAR(onBlock.node().position().y, 3.0f, 0.05f);
+}
+
+// Puts a block on the level when it starts, as a level controller places its layout.
+class PlacesABlock : public engine::Component {
+ public:
+  engine::SceneObject* level = nullptr;
+  void Start() override {
+    auto& block = sceneObject().engine().CreateObject("Block");
+    block.node().SetParent(&level->node());
+    block.node().position(Vec3(0, 1, 0));
+    block.AddComponent<engine::BoxCollider>().size(Vec3(4, 2, 4));
+  }
+};
+
+TEST(NavMeshBuildTest, WhatStartsBesideTheSurfaceIsInItsMeshWhicheverStartsFirst) {
+  testing_support::TestWorld world;
+  auto& navigation = engine::NavigationWorld::AddTo(world.engine());
+  auto& level = world.engine().CreateObject("Level");
+  auto& floor = world.engine().CreateObject("Floor");
+  floor.node().SetParent(&level.node());
+  floor.node().position(Vec3(0, -0.5f, 0));
+  floor.AddComponent<engine::BoxCollider>().size(Vec3(20, 1, 20));
+  level.AddComponent<engine::NavMeshSurface>();  // starts before the block is placed
+  world.engine().CreateObject("Controller").AddComponent<PlacesABlock>().level = &level;
+  world.Step(1);
+  Vec3 reached;
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(-8, 0, 0), Vec3(0, 0, 0), reached));
+  EXPECT_GT(Vec3::Distance(reached, Vec3(0, 0, 0)), 2.0f) << "the block stands in the mesh";
 }
 
 TEST(NavMeshBuildTest, NoWalkableGeometryIsALoggedErrorAndNoMesh) {
