@@ -86,7 +86,9 @@ int LayoutCount() {
   if (!scene.is_object()) return 0;
   for (const auto& object : scene.value("objects", nlohmann::json::array())) {
     for (const auto& component : object.value("components", nlohmann::json::array())) {
-      if (component.value("type", "") == "Game") return static_cast<int>(component.value("levels", nlohmann::json::array()).size());
+      if (component.value("type", "") == "Game") {
+        return static_cast<int>(component.value("levels", nlohmann::json::array()).size());
+      }
     }
   }
   return 0;

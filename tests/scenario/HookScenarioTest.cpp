@@ -14,7 +14,7 @@ namespace {
 
 // Where the first layout's left pillar stands (its axis, on the ground plane), how
 // tall it is and half its width.
-constexpr float kPillarX = -14, kPillarZ = 52, kPillarTop = 30, kPillarHalfWidth = 2;
+constexpr float kPillarX = -11, kPillarZ = 24, kPillarTop = 30, kPillarHalfWidth = 2;
 
 scenario::RunResult RunHookScript(const scenario::TitansRun& run) {
   std::ofstream(run.dir() / "hook.txt") << "2.0 tap @PillarLeft\n"
@@ -39,7 +39,7 @@ TEST(HookScenario, ATapOnAPillarPullsThePlayerThereAndTheRunReplaysExactly) {
     const auto& at = player["position"];
     const float dx = at[0].get<float>() - kPillarX, dz = at[2].get<float>() - kPillarZ;
     // A capsule of radius 0.5 against the pillar's side.
-    if (hooked && std::hypot(dx, dz) < kPillarHalfWidth + 0.5f + 0.7f && at[1].get<float>() < kPillarTop) reached = true;
+    if (hooked && std::hypot(dx, dz) < kPillarHalfWidth + 1.2f && at[1].get<float>() < kPillarTop) reached = true;
   }
   EXPECT_TRUE(ranBeforeTheTap) << "the level starts by itself";
   EXPECT_TRUE(hooked);
