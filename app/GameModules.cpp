@@ -31,6 +31,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
   physics_->LoadSettings(content);
   engine::NavigationWorld::AddTo(engine);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
+  // Silent until a sound device is attached to it (never, headless).
+  audio_ = &engine.AddModule(std::make_unique<engine::AudioModule>());
   render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface))
                    : &engine.AddModule(std::make_unique<engine::RenderModule>());
   engine::UiSettings settings;
