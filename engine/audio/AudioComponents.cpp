@@ -1,6 +1,6 @@
 #include "engine/audio/AudioComponents.h"
 
-#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioListenerPoint.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ComponentRegistry.h"
 
@@ -8,7 +8,7 @@ namespace engine {
 
 void RegisterAudioComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>();
-  registry.Register<AudioListener>();
+  registry.Register<AudioListenerPoint>();
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 namespace engine {
 
 class ComponentRegistry;
-// AudioSource and AudioListener, for content.
+// AudioSource and AudioListenerPoint, for content.
 void RegisterAudioComponents(ComponentRegistry& registry);
 
 }  // namespace engine

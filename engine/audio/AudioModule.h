@@ -1,9 +1,10 @@
 #pragma once
-// The game's sound: one mixer, the listener's pause and volume, and where the
-// listener is. The sound device (engine/platform/sdl) pulls the mix from here;
-// with no device (headless runs, tests, a machine without sound) everything
-// plays silently: the frame moves the voices on by its real length, so sounds
-// still start, end and loop on time.
+// The game's sound: one mixer and where the game is heard from. The sound device
+// (engine/platform/sdl) pulls the mix from here. Each frame the mixer takes the
+// engine's AudioListener's pause and volume, so whoever pauses the listener (an
+// ad on screen) silences everything. With no device (headless runs, tests, a
+// machine without sound) everything plays silently: the frame moves the voices on
+// by its real length, so sounds still start, end and loop on time.
 
 #include <optional>
 
@@ -14,7 +15,7 @@
 
 namespace engine {
 
-class AudioListener;
+class AudioListenerPoint;
 class Engine;
 
 class AudioModule : public EngineModule {
@@ -26,22 +27,16 @@ class AudioModule : public EngineModule {
 
   AudioMixer& mixer() { return mixer_; }
 
-  // Every sound stops where it is while paused (an ad on screen, the app in the background).
-  bool pause() const { return mixer_.paused(); }
-  void pause(bool value) { mixer_.paused(value); }
-  float volume() const { return mixer_.volume(); }
-  void volume(float value) { mixer_.volume(value); }
-
   // Set by the sound device while it plays the mix.
   void deviceAttached(bool value) { deviceAttached_ = value; }
   bool deviceAttached() const { return deviceAttached_; }
 
-  // The enabled listener's position; none when no listener is enabled.
-  void listener(AudioListener* value);
-  AudioListener* listener() const { return listener_.get(); }
+  // The enabled listener point and its position; none when no point is enabled.
+  void listenerPoint(AudioListenerPoint* value);
+  AudioListenerPoint* listenerPoint() const { return listenerPoint_.get(); }
   std::optional<Vec3> listenerPosition() const;
 
-  // The running engine's audio, or null when none was wired.
+  // The engine's sound, or null when none was wired.
   static AudioModule* Of(const Engine& engine);
 
   void Render() override;
@@ -50,7 +45,7 @@ class AudioModule : public EngineModule {
   AudioMixer mixer_;
   bool deviceAttached_ = false;
   double pendingFrames_ = 0;
-  Ref<AudioListener> listener_;
+  Ref<AudioListenerPoint> listenerPoint_;
 };
 
 }  // namespace engine

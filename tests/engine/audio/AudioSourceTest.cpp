@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/audio/AudioComponents.h"
-#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioListenerPoint.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/AudioListener.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -48,7 +49,9 @@ std::string ConstantWav(float seconds, int16_t level) {
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  AudioSourceTest() : audio(world.engine().AddModule(std::make_unique<AudioModule>())) {
+  AudioSourceTest()
+      : listener(world.engine().AddModule(std::make_unique<engine::AudioListener>())),
+        audio(world.engine().AddModule(std::make_unique<AudioModule>())) {
     engine::RegisterAudioComponents(world.registry());
     world.WriteFile("sounds/beep.wav", ConstantWav(0.5f, 16384));
   }
@@ -69,6 +72,7 @@ class AudioSourceTest : public ::testing::Test {
   }
 
   testing_support::TestWorld world;
+  engine::AudioListener& listener;
   AudioModule& audio;
 };
 
@@ -78,6 +82,9 @@ TEST_F(AudioSourceTest, PlaysOnAwakeAndEndsOnTimeWithoutADevice) {
   world.RunFor(0.4f);
   EXPECT_TRUE(s.isPlaying());
   EXPECT_FLOAT_EQ(MixedLevel(), 0.25f);
+  listener.volume(0.5f);  // the mixer follows the listener from the next frame
+  world.Step();
+  EXPECT_FLOAT_EQ(MixedLevel(), 0.125f);
   world.RunFor(0.2f);
   EXPECT_FALSE(s.isPlaying());
 }
@@ -86,10 +93,11 @@ TEST_F(AudioSourceTest, PauseHoldsEverySoundAndStopAndDisableEndThem) {
   AudioSource& s = Load(R"("clip": "beep", "loop": false)");
   EXPECT_FALSE(s.isPlaying());  // not on awake unless asked
   s.Play();
-  audio.pause(true);
+  listener.pause(true);
   world.RunFor(1.0f);
   EXPECT_TRUE(s.isPlaying());
-  audio.pause(false);
+  EXPECT_EQ(MixedLevel(), 0.0f);
+  listener.pause(false);
   s.Stop();
   EXPECT_FALSE(s.isPlaying());
 
@@ -105,7 +113,7 @@ TEST_F(AudioSourceTest, PauseHoldsEverySoundAndStopAndDisableEndThem) {
 TEST_F(AudioSourceTest, ASpatialSourceFadesWithItsDistanceToTheListener) {
   AudioSource& s = Load(R"("clip": "beep", "loop": true, "playOnAwake": true, "spatial": true,
                            "minDistance": 10, "maxDistance": 30)",
-                        R"(, {"name": "Camera", "components": [{"type": "AudioListener"}]})");
+                        R"(, {"name": "Camera", "components": [{"type": "AudioListenerPoint"}]})");
   const struct {
     float distance, gain;
   } cases[] = {{0, 1.0f}, {10, 1.0f}, {20, 0.5f}, {30, 0.0f}, {100, 0.0f}};
