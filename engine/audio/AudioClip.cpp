@@ -77,23 +77,27 @@ std::shared_ptr<const AudioClip> AudioClip::FromWav(std::span<const unsigned cha
   return clip;
 }
 
+std::shared_ptr<const AudioClip> LoadSound(ContentLibrary& library, const std::string& name, ReadContext& ctx) {
+  if (!ContentLibrary::IsContentName(name)) ctx.Fail("sound '" + name + "': a sound is named, not given as a path");
+  const std::string path = "sounds/" + name + ".wav";
+  const std::string file = (library.root() / path).string();
+  if (!library.Exists(path)) ctx.Fail("no sound '" + name + "' (looked for " + file + ")");
+  std::string error;
+  auto clip = library.Shared<AudioClip>(path, [&]() -> std::shared_ptr<const AudioClip> {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return AudioClip::FromWav(bytes, name, error);
+  });
+  if (!clip) ctx.Fail("cannot read sound '" + file + "': " + (error.empty() ? "refused before" : error));
+  return clip;
+}
+
 void FieldReader<AudioClipRef>::Read(AudioClipRef& out, const Json& j, ReadContext& ctx) {
   out = AudioClipRef{};
   if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
   if (!j.is_string()) ctx.Fail(std::string("expected the name of a sound under content/sounds, found ") + JsonTypeName(j));
   if (!ctx.library) ctx.Fail("sounds cannot be loaded here");
-  const std::string name = j.get<std::string>();
-  if (!ContentLibrary::IsContentName(name)) ctx.Fail("sound '" + name + "': a sound is named, not given as a path");
-  const std::string path = "sounds/" + name + ".wav";
-  const std::string file = (ctx.library->root() / path).string();
-  if (!ctx.library->Exists(path)) ctx.Fail("no sound '" + name + "' (looked for " + file + ")");
-  std::string error;
-  out.clip = ctx.library->Shared<AudioClip>(path, [&]() -> std::shared_ptr<const AudioClip> {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return AudioClip::FromWav(bytes, name, error);
-  });
-  if (!out.clip) ctx.Fail("cannot read sound '" + file + "': " + error);
+  out.clip = LoadSound(*ctx.library, j.get<std::string>(), ctx);
 }
 
 }  // namespace engine

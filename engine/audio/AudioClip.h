@@ -31,6 +31,11 @@ struct AudioClipRef {
   explicit operator bool() const { return clip != nullptr; }
 };
 
+class ContentLibrary;
+// The sound named `name` (content/sounds/NAME.wav), read once per library and
+// shared; a bad name or file fails `ctx` naming it.
+std::shared_ptr<const AudioClip> LoadSound(ContentLibrary& library, const std::string& name, ReadContext& ctx);
+
 template <>
 struct FieldReader<AudioClipRef> {
   static void Read(AudioClipRef& out, const Json& j, ReadContext& ctx);

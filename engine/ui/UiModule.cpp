@@ -241,7 +241,10 @@ void UiModule::SampleInput() {
     Button* pressed = pressed_.get();
     pressed_.reset();
     pressOnUi_ = false;
-    if (pressed && !onGui && ButtonInHits(at) == pressed && pressed->IsInteractable()) pressed->onClick.Invoke();
+    if (pressed && !onGui && ButtonInHits(at) == pressed && pressed->IsInteractable()) {
+      if (clickObserver_) clickObserver_();
+      pressed->onClick.Invoke();
+    }
   }
 }
 
