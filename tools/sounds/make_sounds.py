@@ -94,6 +94,12 @@ def normalise(samples, peak):
 
 # --- effects -----------------------------------------------------------------
 
+def layered(body, noise, noise_gain, peak):
+    """A tone with a burst of noise over its start, brought to `peak`."""
+    add(body, 0, noise, noise_gain)
+    return normalise(body, peak)
+
+
 def hook_throw():
     # A whoosh that rises: noise whose brightness grows, under a quick upward chirp.
     n = int(0.35 * RATE)
@@ -108,22 +114,19 @@ def hook_throw():
 
 def rope():
     # The line paying out: a falling, buzzing twang with a zip of noise.
-    out = tone(330, 0.45, "saw", attack=0.002, release=3.0, sweep_to=180)
-    add(out, 0, noise_burst(0.3, 2, 0.6, release=3.0), 0.4)
-    return normalise(out, 0.55)
+    return layered(tone(330, 0.45, "saw", attack=0.002, release=3.0, sweep_to=180),
+                   noise_burst(0.3, 2, 0.6, release=3.0), 0.4, 0.55)
 
 
 def landing():
-    out = tone(90, 0.3, "sine", attack=0.002, release=3.0, sweep_to=50)
-    add(out, 0, noise_burst(0.15, 3, 0.15, release=4.0), 0.8)
-    return normalise(out, 0.8)
+    return layered(tone(90, 0.3, "sine", attack=0.002, release=3.0, sweep_to=50),
+                   noise_burst(0.15, 3, 0.15, release=4.0), 0.8, 0.8)
 
 
 def titan_step():
     # A giant's foot: a deep boom with rumble, long enough to feel heavy.
-    out = tone(55, 0.7, "sine", attack=0.004, release=2.5, sweep_to=32)
-    add(out, 0, noise_burst(0.5, 4, 0.03, release=2.0), 1.5)
-    return normalise(out, 0.9)
+    return layered(tone(55, 0.7, "sine", attack=0.004, release=2.5, sweep_to=32),
+                   noise_burst(0.5, 4, 0.03, release=2.0), 1.5, 0.9)
 
 
 def titan_roar():
@@ -144,9 +147,8 @@ def titan_roar():
 
 def titan_blow():
     # A fist on stone: a hard crack on a low thump.
-    out = tone(70, 0.5, "sine", attack=0.001, release=3.0, sweep_to=40)
-    add(out, 0, noise_burst(0.25, 6, 0.5, attack=0.0005, release=5.0), 1.2)
-    return normalise(out, 0.9)
+    return layered(tone(70, 0.5, "sine", attack=0.001, release=3.0, sweep_to=40),
+                   noise_burst(0.25, 6, 0.5, attack=0.0005, release=5.0), 1.2, 0.9)
 
 
 def strike():
@@ -168,9 +170,8 @@ def coin():
 
 
 def ui_tap():
-    out = tone(1800, 0.05, "sine", attack=0.0005, release=4.0, sweep_to=900)
-    add(out, 0, noise_burst(0.01, 8, 0.7, attack=0.0005), 0.3)
-    return normalise(out, 0.5)
+    return layered(tone(1800, 0.05, "sine", attack=0.0005, release=4.0, sweep_to=900),
+                   noise_burst(0.01, 8, 0.7, attack=0.0005), 0.3, 0.5)
 
 
 def jingle(semitones, step, seed_shape):
