@@ -14,38 +14,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AudioListener.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/WavFile.h"
 
 namespace {
 
 using engine::AudioModule;
 using engine::AudioSource;
-
-// A 16-bit mono WAV of `seconds` of a constant level, at the mixer's rate.
-std::string ConstantWav(float seconds, int16_t level) {
-  const uint32_t frames = static_cast<uint32_t>(seconds * AudioModule::kOutputRate);
-  std::string b;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    b.push_back(static_cast<char>(v));
-    b.push_back(static_cast<char>(v >> 8));
-  };
-  b += "RIFF";
-  u32(36 + frames * 2);
-  b += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(AudioModule::kOutputRate);
-  u32(AudioModule::kOutputRate * 2);
-  u16(2);
-  u16(16);
-  b += "data";
-  u32(frames * 2);
-  for (uint32_t i = 0; i < frames; ++i) u16(static_cast<uint16_t>(level));
-  return b;
-}
 
 class AudioSourceTest : public ::testing::Test {
  protected:
@@ -53,7 +27,7 @@ class AudioSourceTest : public ::testing::Test {
       : listener(world.engine().AddModule(std::make_unique<engine::AudioListener>())),
         audio(world.engine().AddModule(std::make_unique<AudioModule>())) {
     engine::RegisterAudioComponents(world.registry());
-    world.WriteFile("sounds/beep.wav", ConstantWav(0.5f, 16384));
+    world.WriteFile("sounds/beep.wav", testing_support::ConstantWav(0.5f, 16384, AudioModule::kOutputRate));
   }
 
   AudioSource& Load(const std::string& sourceFields, const std::string& more = "") {
