@@ -11,6 +11,7 @@
 #include "game/core/GameMain.h"
 #include "game/core/Global.h"
 #include "game/devtools/DevtoolsComponents.h"
+#include "game/economy/EconomyComponents.h"
 #include "game/player/PlayerAccessoryComponents.h"
 #include "game/player/PlayerComponents.h"
 #include "game/presentation/PresentationComponents.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterGameUiComponents(registry);
   RegisterPlayerAccessoryComponents(registry);
   RegisterTitanComponents(registry);
+  RegisterEconomyComponents(registry);
 }
 
 RequiredContent GameRequiredContent() {

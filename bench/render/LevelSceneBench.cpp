@@ -14,6 +14,7 @@
 #include "app/GameModules.h"
 #include "bench/render/BenchWindow.h"
 #include "bench/support/AllocationCounter.h"
+#include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
@@ -40,6 +41,7 @@ class LevelRun {
     RegisterGameComponents(registry_);
     engine_.AddModule(std::move(device));
     auto library = std::make_unique<engine::ContentLibrary>(TITANS_SOURCE_DIR "/content", registry_);
+    engine::AddModelImporters(*library);
     engine::ContentLibrary& content = *library;
     engine_.factory(std::move(library));
     content.LoadLayers(engine_.layers());

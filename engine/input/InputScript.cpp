@@ -237,7 +237,7 @@ bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vect
         }
         if (!at) {
           // The run goes on, so one look at the log shows every miss, but it fails at its end.
-          failures_.push_back(Where(a) + ": no UI element or scene object named '" + a.text + "' to tap");
+          failures_.push_back(Where(a) + ": no UI element or scene object named '" + a.text + "' on screen to tap");
           Log::Error(failures_.back());
           break;
         }

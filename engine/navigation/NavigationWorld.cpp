@@ -226,6 +226,9 @@ void NavigationWorld::Follow(NavMeshAgent& agent, float dt) {
   agent.velocity_ = Vec3(a->vel[0], a->vel[1], a->vel[2]);
   if (agent.moving_ && a->ncorners > 0) {
     agent.steeringTarget_ = Vec3(a->cornerVerts[0], a->cornerVerts[1], a->cornerVerts[2]);
+  } else if (agent.hasDestination_ && agent.isStopped_) {
+    // Stopped on its way, it still knows where its path turns next (a walker
+    // that stops to turn toward that corner needs it).
   } else {
     agent.steeringTarget_ = agent.moving_ ? agent.destination_ : position;
   }

@@ -325,6 +325,22 @@ void PlayerController::Revive() {
   Health_ = maxHealth_;
 }
 
+void PlayerController::FinishedDeathCutscene() {
+  Show(swordBack_, true);
+  Show(swordOnHand_, false);
+  if (CameraController* camera = cameraController_.get()) camera->SetLookAtTarget(nullptr, 0);
+  StartRoutine(BackInControl());
+}
+
+engine::Routine PlayerController::BackInControl() {
+  co_await engine::NextFrame{};
+  if (PlayerMovementController* mover = movementController_.get()) {
+    mover->InControl(true);
+    mover->BounceBack(Vec3::up());
+  }
+  CurrentState_ = State::Moving;
+}
+
 engine::Component* PlayerController::followCamera() const { return cameraController_.get(); }
 
 engine::Component* PlayerController::followCameraView() const {

@@ -86,6 +86,11 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   // Back on its feet after a knock-out, at full health, where it lies.
   void Revive() override;
 
+  // --- a kill ---
+  // The Titan's kill cutscene has shown the strike: the sword goes back, the
+  // camera lets go of the Titan, and a frame later the player springs up, back in control.
+  void FinishedDeathCutscene();
+
   // --- coins ---
   // A coin reached the player.
   void GrabCoin() { uiCoins_ += kCoinValue; }
@@ -146,6 +151,7 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   void OnPlayerLand();
   void OnPlayerAir();
   void DestroyHookWall();
+  engine::Routine BackInControl();
   static void Show(const engine::Ref<engine::SceneObject>& object, bool shown);
   static void Sound(const engine::Ref<engine::AudioSource>& source);
 

@@ -126,10 +126,10 @@ TEST(ScriptedInput, TargetsResolveByNameAndCommandsReachTheApp) {
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_EQ(Input::mousePosition(), (Vec3{50, 60, 0}));
   w.Step(20);
-  EXPECT_TRUE(log.Contains("test.txt:2: no UI element or scene object named 'Missing' to tap"));
+  EXPECT_TRUE(log.Contains("test.txt:2: no UI element or scene object named 'Missing' on screen to tap"));
   // A miss fails the run at its end, so the script keeps its place in the record.
   EXPECT_EQ(w.input.script()->failures(),
-            (std::vector<std::string>{"test.txt:2: no UI element or scene object named 'Missing' to tap"}));
+            (std::vector<std::string>{"test.txt:2: no UI element or scene object named 'Missing' on screen to tap"}));
   EXPECT_EQ(commands, (std::vector<std::string>{"test.txt:3 8 ", "test.txt:4 9 a.png", "test.txt:5 10 "}));
 }
 

@@ -113,6 +113,21 @@ TEST_F(NavMeshAgentTest, StopsWhenToldKeepsItsPathAndWalksOnWhenResumed) {
   EXPECT_TRUE(WalkUntilNear(agent, goal, 0.2f, 10.0f));
 }
 
+// A walker that stops to turn toward its next corner still needs to know where that is.
+TEST_F(NavMeshAgentTest, AStoppedAgentStillSteersToTheCornerOfItsPath) {
+  auto& agent = Agent("Walker", Vec3(0, 0, -5));
+  agent.SetDestination(Vec3(0, 0, 5));
+  world.Step(3, kDt);
+  const Vec3 corner = agent.steeringTarget();
+  ASSERT_GT(std::fabs(corner.x), kWallHalfLength) << "round the wall's end";
+  agent.isStopped(true);
+  world.RunFor(1.0f, kDt);
+  EXPECT_LT(Vec3::Distance(agent.steeringTarget(), corner), 0.01f);
+  agent.ResetPath();
+  world.Step(2, kDt);
+  EXPECT_LT(Vec3::Distance(agent.steeringTarget(), agent.node().position()), 0.01f) << "with no path, its own position";
+}
+
 TEST_F(NavMeshAgentTest, HaltsItsStoppingDistanceShortOfTheDestination) {
   auto& agent = Agent("Walker", Vec3(-8, 0, -5));
   agent.stoppingDistance(3.0f);

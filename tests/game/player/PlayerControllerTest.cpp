@@ -54,6 +54,11 @@ class TestTitan : public engine::Component, public HookableTitan {
  public:
   const engine::Node& body() const override { return node(); }
   engine::Node& LookAtDeath() override { return *node().Find("LookAtDeath"); }
+  engine::Node& PlayerReference() override { return node(); }
+  engine::Node& killCamPole() override { return node(); }
+  bool IsDead() const override { return false; }
+  void HitBegin() override {}
+  void GetHit(engine::Animator&) override {}
 };
 
 class PlayerControllerTest : public ::testing::Test {

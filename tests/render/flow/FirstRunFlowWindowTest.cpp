@@ -63,8 +63,18 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   EXPECT_GT(differing, 5) << "the second page shows other text";
   // Level: sky above, lit ground below, the player's character in the middle,
   // standing out from the grass around it.
-  const Rgb sky = level.At(0.1f, 0.15f), ground = level.At(0.5f, 0.95f);
-  EXPECT_GT(sky.b, sky.r + 30) << "a blue sky";
+  // Where the player has run to by the capture depends on the machine's frame rate,
+  // so the sky is looked for across the upper half rather than at one point that an
+  // arch or a pillar may cross.
+  int sky = 0;
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      const Rgb c = level.At(0.025f + 0.05f * static_cast<float>(i), 0.1f + 0.035f * static_cast<float>(j));
+      sky += c.b > c.r + 30 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(sky, 60) << "a blue sky";
+  const Rgb ground = level.At(0.5f, 0.95f);
   EXPECT_GT(ground.g, ground.b + 20) << "green ground";
   auto grass = [](Rgb c) { return c.g > c.r && c.g > c.b + 15; };
   int player = 0;

@@ -1,0 +1,21 @@
+#include "game/economy/CoinLauncher.h"
+
+#include "engine/core/EngineView.h"
+#include "engine/core/Node.h"
+#include "game/player/PlayerController.h"
+
+void CoinLauncher::Launch() {
+  if (coinAmount_ <= 0) return;
+  if (PlayerController::HasInstance()) {
+    PlayerController& player = PlayerController::Instance();
+    player.realCoins(player.realCoins() + coinAmount_ * PlayerController::kCoinValue);
+  }
+  StartRoutine(LaunchRoutine());
+}
+
+engine::Routine CoinLauncher::LaunchRoutine() {
+  for (int i = 0; i < coinAmount_; ++i) {
+    if (!CoinTemplate_.empty()) engine::Instantiate(CoinTemplate_.name, node().position());
+    for (int step = 0; step < kStepsBetweenCoins; ++step) co_await engine::NextPhysicsStep{};
+  }
+}
