@@ -12,6 +12,8 @@
 #include "engine/assets/GltfImporter.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
 #include "tests/render/WindowRenderFixture.h"
@@ -26,6 +28,9 @@ class CharactersWindow : public WindowRender {
     if (IsSkipped()) return;
     RegisterAnimationComponents(world_->registry());
     RegisterAudioComponents(world_->registry());  // the Titan's machine plays its sounds
+    // The player's model carries its ragdoll's bodies and joints.
+    RegisterPhysicsComponents(world_->registry());
+    PhysicsWorld::AddTo(world_->engine());
     AddModelImporters(world_->library());
     // The committed characters, as the game's content has them.
     const std::filesystem::path content = std::filesystem::path(TITANS_SOURCE_DIR) / "content";
