@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr float kTapVolume = 0.6f;
+
 // "tap @NAME" on a scene object: where the main camera sees it.
 std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
   if (!engine::Engine::HasCurrent()) return std::nullopt;
@@ -32,6 +34,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
   physics_->LoadSettings(content);
   engine::NavigationWorld::AddTo(engine);
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
+  // Silent until a sound device is attached to it (never, headless).
+  audio_ = &engine.AddModule(std::make_unique<engine::AudioModule>());
   render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface))
                    : &engine.AddModule(std::make_unique<engine::RenderModule>());
   engine::UiSettings settings;
@@ -53,6 +57,12 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
   });
   // F1 opens the inspector over whatever is on screen.
   ui_->inspector(std::make_unique<engine::Inspector>(content.registry()), [input] { return input->GetKeyDown("f1"); });
+  // Every button taps, wherever it is (panels, menus, the ad pages).
+  engine::ReadContext where;
+  where.where.file = content.root().string() + "/sounds";
+  std::shared_ptr<const engine::AudioClip> tap = engine::LoadSound(content, "ui_tap", where);
+  engine::AudioModule* audio = audio_;
+  ui_->clickObserver([audio, tap] { audio->mixer().Play(tap, kTapVolume, false); });
   input_->AddTargetResolver(engine::FindElementScreenCenter);
   input_->AddTargetResolver(SceneObjectOnScreen);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The engine modules a run of the game uses (preferences, the screen, physics, input,
-// 3D rendering, UI) and the wiring between them, for a window or for a headless run:
+// sound, 3D rendering, UI) and the wiring between them, for a window or for a headless run:
 // the one place where the engine is put together.
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/InputModule.h"
@@ -28,6 +29,7 @@ class GameModules {
   engine::Screen& screen() { return *screen_; }
   engine::PhysicsWorld& physics() { return *physics_; }
   engine::InputModule& input() { return *input_; }
+  engine::AudioModule& audio() { return *audio_; }
   engine::RenderModule& render() { return *render_; }
   engine::UiModule& ui() { return *ui_; }
 
@@ -35,6 +37,7 @@ class GameModules {
   engine::Screen* screen_;
   engine::PhysicsWorld* physics_;
   engine::InputModule* input_;
+  engine::AudioModule* audio_;
   engine::RenderModule* render_;
   engine::UiModule* ui_;
 };

@@ -25,6 +25,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/sdl/EventPump.h"
+#include "engine/platform/sdl/AudioDevice.h"
 #include "engine/platform/sdl/Window.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
@@ -171,6 +172,8 @@ int RunGame(const Options& options) {
     GameModules modules(engine, window.get(), content, prefs, options.width, options.height);
     std::unique_ptr<engine::EventPump> events;
     if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine, &modules.screen());
+    std::unique_ptr<engine::AudioDevice> sound;
+    if (window) sound = std::make_unique<engine::AudioDevice>(modules.audio());
     modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/animation/AnimationComponents.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/navigation/NavigationComponents.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -22,6 +23,7 @@
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterPhysicsComponents(registry);
   engine::RegisterAnimationComponents(registry);
+  engine::RegisterAudioComponents(registry);
   engine::RegisterNavigationComponents(registry);
   engine::RegisterRenderComponents(registry);
   engine::RegisterUiComponents(registry);

@@ -1,5 +1,8 @@
 #include "engine/animation/AnimatorController.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace engine {
 
 namespace {
@@ -61,7 +64,8 @@ void AnimatorController::State::Properties(PropertyDeclaration<State>& s) {
                 st.hasLength = true;
               })
       .Add("loop", &State::loop)
-      .Add("speed", &State::speed);
+      .Add("speed", &State::speed)
+      .Add("events", &State::events);
 }
 
 void AnimatorController::Condition::Properties(PropertyDeclaration<Condition>& s) {
@@ -119,7 +123,7 @@ int AnimatorController::FindParameter(std::string_view name) const {
   return -1;
 }
 
-std::string AnimatorController::Resolve() {
+std::string AnimatorController::Resolve(const ComponentRegistry* registry) {
   for (size_t i = 0; i < parameters.size(); ++i) {
     const Parameter& p = parameters[i];
     if (p.name.empty()) return "parameters[" + std::to_string(i) + "]: a parameter needs a name";
@@ -142,13 +146,36 @@ std::string AnimatorController::Resolve() {
     for (size_t k = 0; k < i; ++k) {
       if (layers[k].name == layers[i].name) return where + "layer '" + layers[i].name + "' is declared twice";
     }
-    const std::string fault = ResolveLayer(layers[i]);
+    const std::string fault = ResolveLayer(layers[i], registry);
     if (!fault.empty()) return where + fault;
   }
   return {};
 }
 
-std::string AnimatorController::ResolveLayer(Layer& layer) {
+std::string AnimatorController::AddStateEvents(State& st, const ComponentRegistry* registry) {
+  if (st.events.empty()) return {};
+  const std::string where = "state '" + st.name + "': ";
+  if (!st.clip) return where + "events need a clip to play with";
+  if (!registry) return where + "events need the content library to check their methods";
+  auto clip = std::make_shared<AnimationClip>(*st.clip);
+  for (size_t i = 0; i < st.events.size(); ++i) {
+    AnimationClip::Event& e = st.events[i];
+    const std::string at = where + "events[" + std::to_string(i) + "]: ";
+    const std::string fault = e.target.ResolveMethod(e.method, *registry);
+    if (!fault.empty()) return at + fault;
+    if (e.time < 0 || e.time > clip->length) {
+      return at + "its time " + std::to_string(e.time) + " is outside the clip (0 to " + std::to_string(clip->length) +
+             " s)";
+    }
+    clip->events.push_back(e);
+  }
+  std::stable_sort(clip->events.begin(), clip->events.end(),
+                   [](const AnimationClip::Event& a, const AnimationClip::Event& b) { return a.time < b.time; });
+  st.clip = Asset<AnimationClip>(std::move(clip));
+  return {};
+}
+
+std::string AnimatorController::ResolveLayer(Layer& layer, const ComponentRegistry* registry) {
   for (size_t i = 0; i < layer.states.size(); ++i) {
     State& st = layer.states[i];
     if (st.name.empty()) return "states[" + std::to_string(i) + "]: a state needs a name";
@@ -158,6 +185,7 @@ std::string AnimatorController::ResolveLayer(Layer& layer) {
       if (st.hasLength) return "state '" + st.name + "' plays a clip and takes its length: it cannot set one";
       st.length = st.clip->length;
     }
+    if (std::string fault = AddStateEvents(st, registry); !fault.empty()) return fault;
     if (st.length < 0) return "state '" + st.name + "' has a negative length";
   }
   if (layer.defaultState.empty()) {

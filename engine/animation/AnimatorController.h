@@ -57,6 +57,10 @@ class AnimatorController {
     bool hasLength = false;
     bool loop = true;
     float speed = 1;
+    // Moments the state adds to its clip (a footstep, a roar), so a clip made
+    // elsewhere, an imported one, can call methods too. Read once with the
+    // machine; the state then plays its own copy of the clip.
+    std::vector<AnimationClip::Event> events;
     static void Properties(PropertyDeclaration<State>& s);
   };
 
@@ -115,10 +119,11 @@ class AnimatorController {
 
   // Checks the names and binds them to indices; returns what is wrong (the first
   // fault found), or an empty text when the machine is sound.
-  std::string Resolve();
+  std::string Resolve(const ComponentRegistry* registry);
 
  private:
-  std::string ResolveLayer(Layer& layer);
+  std::string ResolveLayer(Layer& layer, const ComponentRegistry* registry);
+  static std::string AddStateEvents(State& state, const ComponentRegistry* registry);
 };
 
 // Reads through the schema, then refuses a machine that does not hold together.
@@ -126,7 +131,7 @@ template <>
 struct FieldReader<AnimatorController> {
   static void Read(AnimatorController& out, const Json& j, ReadContext& ctx) {
     PropertiesOf<AnimatorController>().ReadObject(&out, j, ctx);
-    const std::string fault = out.Resolve();
+    const std::string fault = out.Resolve(ctx.library ? &ctx.library->registry() : nullptr);
     if (!fault.empty()) ctx.Fail(fault);
   }
 };

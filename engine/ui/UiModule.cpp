@@ -243,7 +243,10 @@ void UiModule::SampleInput() {
     pressed_.reset();
     pressOnUi_ = false;
     if (pressed) pressed->onRelease.Invoke();
-    if (pressed && !onGui && ButtonInHits(at) == pressed && pressed->IsInteractable()) pressed->onClick.Invoke();
+    if (pressed && !onGui && ButtonInHits(at) == pressed && pressed->IsInteractable()) {
+      if (clickObserver_) clickObserver_();
+      pressed->onClick.Invoke();
+    }
   }
 }
 

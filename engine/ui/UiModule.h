@@ -63,6 +63,8 @@ class UiModule : public EngineModule {
   // Receives the canvas's list, then the GUI's, at every windowed render step (the
   // app hands them to the renderer's Draw2D); this module itself knows no GL.
   void drawSink(std::function<void(const DrawList2D&)> sink) { drawSink_ = std::move(sink); }
+  // Told of every click just before the button's own onClick (the app plays the tap sound).
+  void clickObserver(std::function<void()> observer) { clickObserver_ = std::move(observer); }
   // What the renderer draws after the 3D view: first the canvas, then the GUI.
   const DrawList2D& canvasDrawList() const { return canvasList_; }
   const DrawList2D& guiDrawList() const { return guiList_; }
@@ -118,6 +120,7 @@ class UiModule : public EngineModule {
   std::function<bool()> inspectorToggle_;
   std::function<PointerState()> pointerSource_;
   std::function<void(const DrawList2D&)> drawSink_;
+  std::function<void()> clickObserver_;
   std::optional<PointerState> submitted_;
   PointerState pointer_;
   Ref<Button> pressed_;

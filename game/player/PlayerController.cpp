@@ -39,6 +39,9 @@ void PlayerController::Properties(engine::PropertyDeclaration<PlayerController>&
       .Add("MainBone", &PlayerController::MainBone_)
       .Add("vfxImpact", &PlayerController::vfxImpact_)
       .Add("vfxSpeed", &PlayerController::vfxSpeed_)
+      .Add("sfxHookThrow", &PlayerController::sfxHookThrow_)
+      .Add("sfxRope", &PlayerController::sfxRope_)
+      .Add("sfxLanding", &PlayerController::sfxLanding_)
       .Add("idleCameraTarget", &PlayerController::idleCameraTarget_)
       .Add("idleCameraPole", &PlayerController::idleCameraPole_)
       .Add("cameraZoomOutCurve", &PlayerController::cameraZoomOutCurve_)
@@ -110,6 +113,11 @@ void PlayerController::Awake() {
 
 void PlayerController::Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
   if (engine::SceneObject* o = object.get(); o && o->activeSelf() != shown) o->SetActive(shown);
+}
+
+// An effect's sound is optional content: a level without it plays silently.
+void PlayerController::Sound(const engine::Ref<engine::AudioSource>& source) {
+  if (engine::AudioSource* s = source.get()) s->Play();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -226,6 +234,7 @@ void PlayerController::ThrowHook() {
     normal = -titan->body().forward();
     target = &kill;
   }
+  Sound(sfxHookThrow_);
   StartRoutine(HookRoutine(position, normal, target));
 }
 
@@ -246,6 +255,7 @@ void PlayerController::DestroyHookWall() {
 
 void PlayerController::OnHookBegin(Node& hookPoint, const Vec3& normal) {
   Show(vfxSpeed_, true);
+  Sound(sfxRope_);
   DestroyHookWall();
   hookPosition_ = &hookPoint;
   lineHookEnd_.reset();
@@ -264,6 +274,7 @@ void PlayerController::OnHookEnd() {
 }
 
 void PlayerController::OnPlayerLand() {
+  Sound(sfxLanding_);
   if (vfxImpact_.empty()) return;
   const Vec3 below = Vec3::down() * kLandingEffectDrop;
   engine::SceneObject& dust = engine::EngineView::Current().Instantiate(vfxImpact_.name, node().position() + below,

@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/FloatCurveReader.h"
 #include "engine/content/PropertyTable.h"
 #include "engine/content/TemplateRef.h"
@@ -188,6 +189,7 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   engine::Routine DeathRoutine(engine::Vec3 normal);
   engine::Routine invulnerabilityAnimation(float duration, float interval);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool shown);
+  static void Sound(const engine::Ref<engine::AudioSource>& source);
 
   // Content.
   engine::Ref<CameraController> cameraController_;
@@ -200,6 +202,9 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   engine::Ref<engine::Node> MainBone_;
   engine::TemplateRef vfxImpact_;
   engine::Ref<engine::SceneObject> vfxSpeed_;
+  engine::Ref<engine::AudioSource> sfxHookThrow_;
+  engine::Ref<engine::AudioSource> sfxRope_;
+  engine::Ref<engine::AudioSource> sfxLanding_;
   engine::Ref<engine::SceneObject> idleCameraTarget_;
   engine::Ref<engine::SceneObject> idleCameraPole_;
   engine::FloatCurve cameraZoomOutCurve_;

@@ -10,6 +10,7 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/GltfImporter.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -26,6 +27,7 @@ class CharactersWindow : public WindowRender {
     WindowRender::SetUp();
     if (IsSkipped()) return;
     RegisterAnimationComponents(world_->registry());
+    RegisterAudioComponents(world_->registry());  // the Titan's machine plays its sounds
     // The player's model carries its ragdoll's bodies and joints.
     RegisterPhysicsComponents(world_->registry());
     PhysicsWorld::AddTo(world_->engine());
@@ -58,7 +60,9 @@ constexpr const char* kScene = R"({"objects": [
    "components": [{"type": "MeshRenderer", "mesh": "plane", "material": {"color": [0.6, 0.6, 0.6]}}]},
   {"name": "Player", "template": "PlayerCharacter", "position": [-1.2, 0, 0], "rotation": [0, 150, 0]},
   {"name": "Titan", "model": "titan", "position": [9, 0, 32], "rotation": [0, 200, 0],
-   "components": [{"type": "Animator", "controller": "animation/TitanController"}]}
+   "components": [{"type": "Animator", "controller": "animation/TitanController"}],
+   "children": [{"name": "Sounds", "children": [{"name": "Step", "components": [{"type": "AudioSource"}]},
+     {"name": "Roar", "components": [{"type": "AudioSource"}]}, {"name": "Blow", "components": [{"type": "AudioSource"}]}]}]}
 ]})";
 
 int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }

@@ -1,12 +1,13 @@
 #pragma once
-// The game's committed content folder in a running engine with physics, the game's
-// components and the glTF importer, and a solid ground of `groundSize` square
+// The game's committed content folder in a running engine with physics, silent
+// sound, the game's components and the glTF importer, and a solid ground of `groundSize` square
 // whose top is at y = 0: for tests of what the content itself builds.
 
 #include <filesystem>
 #include <memory>
 
 #include "engine/assets/GltfImporter.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
@@ -28,6 +29,7 @@ class GameContentWorld {
     library_->LoadLayers(engine_.layers());
     engine_.factory(std::move(library));
     physics_ = &engine::PhysicsWorld::AddTo(engine_);
+    engine_.AddModule(std::make_unique<engine::AudioModule>());  // no device: sources play silently
     auto& ground = engine_.CreateObject("Ground");
     ground.layer(engine::Layers::NameToLayer("Solid"));
     ground.node().position(engine::Vec3(0, -1, 0));

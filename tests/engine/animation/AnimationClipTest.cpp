@@ -115,6 +115,41 @@ TEST_F(AnimationClipTest, EventsCallTheNamedMethodOncePerPass) {
   EXPECT_EQ(counter->pings, 4);
 }
 
+TEST_F(AnimationClipTest, AStateAddsEventsToTheClipItPlaysWithoutChangingItForOthers) {
+  // One clip made elsewhere (as an imported one is), played by two states; only "Loud" pings, twice a pass.
+  world.WriteFile("assets/clips/Step.json", R"({"length": 1, "curves": [
+    {"property": "Body:Node.localPosition", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 1, 0]}]}]})");
+  Animator& a = Load(R"({"states": [
+    {"name": "Quiet", "clip": "clips/Step"},
+    {"name": "Loud", "clip": "clips/Step", "events": [{"time": 0.75, "method": "Counter.Ping"},
+                                                     {"time": 0.25, "method": "Counter.Ping"}]}]})");
+  auto* counter = world.engine().FindFirstObjectOfType<clip_test::Counter>();
+  a.Advance(1.5f);
+  EXPECT_EQ(counter->pings, 0);
+  EXPECT_NEAR(BodyNode().localPosition().y, 0.5f, 1e-4f);  // the clip's curves play as ever
+  a.Play("Loud");
+  a.Advance(0.5f);
+  EXPECT_EQ(counter->pings, 1);
+  a.Advance(1.0f);
+  EXPECT_EQ(counter->pings, 3);
+
+  const struct {
+    const char* state;
+    const char* fault;
+  } faults[] = {
+      {R"({"name": "S", "length": 1, "events": [{"time": 0, "method": "Counter.Ping"}]})", "events need a clip"},
+      {R"({"name": "S", "clip": "clips/Step", "events": [{"time": 2, "method": "Counter.Ping"}]})",
+       "outside the clip"},
+      {R"({"name": "S", "clip": "clips/Step", "events": [{"time": 0, "method": "Counter.Pong"}]})",
+       "Counter has no method 'Pong'"},
+  };
+  for (const auto& f : faults) {
+    const std::string error = world.SceneError(HeroScene(std::string(R"({"states": [)") + f.state + "]}"));
+    EXPECT_NE(error.find("state 'S'"), std::string::npos) << error;
+    EXPECT_NE(error.find(f.fault), std::string::npos) << error;
+  }
+}
+
 TEST_F(AnimationClipTest, AnEventThatPlaysAStateStopsTheEventsAfterIt) {
   Animator& a = Load(R"({"states": [{"name": "Show", "clip": {"length": 1, "events": [
     {"time": 0.5, "method": "Counter.Restart"}, {"time": 0.5, "method": "Counter.Ping"}]}}]})");

@@ -15,6 +15,7 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/GltfImporter.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -34,15 +35,19 @@ class CharacterModels : public ::testing::Test {
     engine::RegisterRenderComponents(world.registry());
     engine::RegisterAnimationComponents(world.registry());
     engine::RegisterPhysicsComponents(world.registry());
+    engine::RegisterAudioComponents(world.registry());  // the Titan's machine plays its sounds
     engine::AddModelImporters(world.library());
     const fs::path content = fs::path(TITANS_SOURCE_DIR) / "content";
-    for (const char* part : {"meshes", "assets/animation", "templates"}) {
+    for (const char* part : {"meshes", "assets/animation", "templates", "sounds"}) {
       fs::copy(content / part, world.root() / part, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     world.Scene("Level", R"({"objects": [
       {"name": "Player", "children": [{"template": "PlayerCharacter"}]},
       {"name": "Titan", "position": [0, 0, 40], "model": "titan",
-       "components": [{"type": "Animator", "controller": "animation/TitanController"}]}]})");
+       "components": [{"type": "Animator", "controller": "animation/TitanController"}],
+       "children": [{"name": "Sounds", "children": [
+         {"name": "Step", "components": [{"type": "AudioSource"}]}, {"name": "Roar", "components": [{"type": "AudioSource"}]},
+         {"name": "Blow", "components": [{"type": "AudioSource"}]}]}]}]})");
     world.engine().Boot("Level");
   }
 

@@ -38,14 +38,18 @@ class ClickTest : public ::testing::Test {
 };
 
 TEST_F(ClickTest, TapOnAButtonClicksItOnce) {
-  int clicks = 0;
-  MakeButton("Play", canvas.node(), clicks);
+  int clicks = 0, observed = 0;  // the observer is what plays the tap sound
+  ui.ui->clickObserver([&observed] { ++observed; });
+  Button& play = MakeButton("Play", canvas.node(), clicks);
   ui.world.Step();
   ui.Tap(kCentre);
   EXPECT_EQ(clicks, 1);
   ui.Tap({kCentre.x + 150, kCentre.y});  // beside it
   ui.world.Step(3);                      // no pointer: nothing more
   EXPECT_EQ(clicks, 1);
+  play.interactable(false);
+  ui.Tap(kCentre);
+  EXPECT_EQ(observed, 1);
 }
 
 TEST_F(ClickTest, PressThatLeavesTheButtonDoesNotClick) {

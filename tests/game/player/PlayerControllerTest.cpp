@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/input/KeyNames.h"
 #include "engine/math/Quat.h"
@@ -24,6 +26,7 @@
 #include "game/player/PlayerMovementController.h"
 #include "game/presentation/CameraController.h"
 #include "tests/support/PlayWorld.h"
+#include "tests/support/WavFile.h"
 
 namespace {
 
@@ -234,6 +237,31 @@ TEST_F(PlayerControllerTest, TheRopeAndTheSpeedLinesShowWhileHookingAndDustRises
   EXPECT_NEAR(Vec3::Distance(dust->node().position(), player->position() + Vec3::down()), 0, 1e-3f);
   Step(100);  // its burst has lived its 0.3 s
   EXPECT_EQ(world.engine().FindObject("Dust"), nullptr);
+}
+
+TEST_F(PlayerControllerTest, TheThrowTheRopeAndTheLandingEachSound) {
+  world.engine().AddModule(std::make_unique<engine::AudioModule>());  // silent: no device
+  world.WriteFile("sounds/beep.wav", testing_support::ConstantWav(0.2f, 8000));
+  Load({Box("Wall", {3, 3, 15}, {10, 10, 1}),
+        R"({"name": "Sounds", "children": [
+          {"name": "Throw", "components": [{"type": "AudioSource", "clip": "beep"}]},
+          {"name": "Rope", "components": [{"type": "AudioSource", "clip": "beep"}]},
+          {"name": "Landing", "components": [{"type": "AudioSource", "clip": "beep"}]}]})"},
+       R"(, "sfxHookThrow": "Sounds/Throw", "sfxRope": "Sounds/Rope", "sfxLanding": "Sounds/Landing")");
+  auto playing = [&](const char* name) {
+    return world.engine().FindObject(name)->GetComponent<engine::AudioSource>()->isPlaying();
+  };
+  Tap(ScreenPointOf({3, 2, 14.5f}));
+  EXPECT_TRUE(playing("Throw"));
+  EXPECT_FALSE(playing("Rope"));  // the hook leaves the hand after the hop
+  for (int i = 0; i < 60 && hookBegins == 0; ++i) Step();
+  EXPECT_TRUE(playing("Rope"));
+  EXPECT_FALSE(playing("Landing"));
+  for (int i = 0; i < 300 && player->hooking(); ++i) Step();
+  for (int i = 0; i < 100 && world.engine().FindObject("Dust"); ++i) Step();  // the settling's own landing
+  for (int i = 0; i < 300 && !world.engine().FindObject("Dust"); ++i) Step();
+  ASSERT_NE(world.engine().FindObject("Dust"), nullptr);
+  EXPECT_TRUE(playing("Landing"));
 }
 
 TEST_F(PlayerControllerTest, OnlyTheTwentyCollectedHitsOfTheRayCount) {

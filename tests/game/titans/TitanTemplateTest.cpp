@@ -10,6 +10,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/CutsceneDirector.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -147,6 +148,28 @@ TEST_F(TitanTemplateTest, BuildsWhatTheGameReachesByName) {
   ASSERT_NE(director, nullptr);
   EXPECT_GE(director->timeline()->FindTrack("PlayerTrack"), 0);
   EXPECT_FLOAT_EQ(titan_->GetComponent<engine::NavMeshAgent>()->speed(), 5.0f);  // the walk clip's speed
+}
+
+TEST_F(TitanTemplateTest, ItsSoundsPlayAtTheirMomentsOfTheAnimation) {
+  auto playing = [&](const char* sound) {
+    return At(std::string("Sounds/") + sound).sceneObject().GetComponent<engine::AudioSource>()->isPlaying();
+  };
+  auto* animator = titan_->GetComponent<engine::Animator>();
+  Frames(30);
+  EXPECT_FALSE(playing("Step"));  // standing still
+  animator->SetTrigger("Walk");
+  Frames(6);
+  EXPECT_TRUE(playing("Step"));
+  EXPECT_FALSE(playing("Blow"));
+  animator->SetTrigger("Attack");
+  // The blow sounds when the fist lands, 0.3 s into the attack, not before.
+  const auto inAttack = [&] { return animator->GetCurrentAnimatorStateInfo().normalizedTime * 1.5f; };
+  for (int i = 0; i < 120 && inAttack() < 0.25f; ++i) Frames(1);
+  ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("Attack"));
+  EXPECT_FALSE(playing("Blow"));
+  for (int i = 0; i < 120 && inAttack() < 0.35f; ++i) Frames(1);
+  EXPECT_TRUE(playing("Blow"));
+  EXPECT_FALSE(playing("Roar"));
 }
 
 TEST_F(TitanTemplateTest, RagdollFallsAndLiesOnTheGroundThenTheAnimationTakesTheBonesBack) {

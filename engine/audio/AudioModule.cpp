@@ -1,0 +1,34 @@
+#include "engine/audio/AudioModule.h"
+
+#include "engine/audio/AudioListenerPoint.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/platform/AudioListener.h"
+
+namespace engine {
+
+void AudioModule::listenerPoint(AudioListenerPoint* value) { listenerPoint_ = value; }
+
+std::optional<Vec3> AudioModule::listenerPosition() const {
+  AudioListenerPoint* point = listenerPoint_.get();
+  if (!point || !point->isActiveAndEnabled()) return std::nullopt;
+  return point->node().position();
+}
+
+AudioModule* AudioModule::Of(const Engine& engine) { return engine.GetModule<AudioModule>(); }
+
+void AudioModule::Render() {
+  if (!Engine::HasCurrent()) return;
+  Engine& engine = Engine::Current();
+  if (const AudioListener* listener = AudioListener::Of(engine)) {
+    mixer_.paused(listener->pause());
+    mixer_.volume(listener->volume());
+  }
+  if (deviceAttached_) return;
+  pendingFrames_ += static_cast<double>(engine.clock().realDeltaTime) * kOutputRate;
+  const int frames = static_cast<int>(pendingFrames_);
+  pendingFrames_ -= frames;
+  if (frames > 0) mixer_.Advance(frames);
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// The sound device: SDL's audio callback pulls the mix from the audio module.
+// Opening can fail (no sound card, a server-less CI machine); the game then runs
+// silently, and says so once in the log.
+
+#include <cstdint>
+
+namespace engine {
+
+class AudioModule;
+
+class AudioDevice {
+ public:
+  explicit AudioDevice(AudioModule& audio);
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  bool open() const { return device_ != 0; }
+
+ private:
+  AudioModule& audio_;
+  uint32_t device_ = 0;  // SDL's id; 0 while closed
+};
+
+}  // namespace engine
