@@ -291,10 +291,8 @@ void Titan::HitSomething(const engine::Collision& col, Node& who) {
   if (IsDead_) return;
   const engine::Collider* touched = col.collider.get();
   PlayerController* player = touched ? touched->sceneObject().GetComponentInParent<PlayerController>() : nullptr;
-  if (!player) return;
-  // Here the player takes the blow of kHitDamage, and weighs it by who's
-  // IsActive, once it has its damage rules; until then a touch changes nothing.
-  (void)who;
+  // The player weighs the blow itself, from who's IsActive.
+  if (player) player->GetHit(col, this, who, kHitDamage);
 }
 
 void Titan::HitBegin() { ChangeState(*GettingHit_); }

@@ -105,6 +105,8 @@ class TitanFixture : public GameCoreFixture {
          {"type": "PlayerController", "cameraController": "Rig", "swordBack": "Player/SwordBack",
           "swordOnHand": "Player/SwordHand"}],
         "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "animators/Hero"}]},
+                     {"name": "Hurtbox", "layer": "Hurtbox", "components": [
+                       {"type": "CapsuleCollider", "isTrigger": true, "radius": 0.7, "height": 2.4}]},
                      {"name": "SwordBack"}, {"name": "SwordHand", "active": false}]},
       {"name": "Tower", "position": )" +
                                   V(towerAt) + R"(, "components": [{"type": "ProtectObjective",
