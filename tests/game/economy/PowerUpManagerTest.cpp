@@ -68,16 +68,18 @@ class PowerUpManagerTest : public economy_test::EconomyFixture, public ::testing
   // The hook tuning as one line: multiplier, max and min speed, min and max distance.
   std::string HookTuning() {
     PlayerMovementController& m = Mover();
-    return std::to_string(m.hookSpeedMultiplier()) + " " + std::to_string(m.MaxHookSpeed()) + " " +
-           std::to_string(m.MinHookSpeed()) + " " + std::to_string(m.MinHookDistance()) + " " +
-           std::to_string(m.MaxHookDistance());
+    return Tuning(m.hookSpeedMultiplier(), m.MaxHookSpeed(), m.MinHookSpeed(), m.MinHookDistance(),
+                  m.MaxHookDistance());
   }
   static std::string Tuning(float multiplier, float maxSpeed, float minSpeed, float minDistance, float maxDistance) {
     return std::to_string(multiplier) + " " + std::to_string(maxSpeed) + " " + std::to_string(minSpeed) + " " +
            std::to_string(minDistance) + " " + std::to_string(maxDistance);
   }
+  // The fixture's hook curve: 0 to 1 with flat ends.
+  static float Smooth(float t) { return t * t * (3 - 2 * t); }
   // The player's tuning as the fixture's level sets it.
   const std::string kLevelHookTuning = Tuning(1, 40, 22, 5, 60);
+  const float kLevelCapAt50 = 22 + Smooth(45.0f / 55.0f) * 18;
 };
 
 TEST_F(PowerUpManagerTest, TheLevelLoadsWithEveryPowerUpOffAndUnknownKeysAreIgnored) {
@@ -105,12 +107,14 @@ TEST_F(PowerUpManagerTest, EachPowerUpShowsItsAccessoryAndChangesTheTuningItName
     const char* shown;
     float gravity;
     std::string hook;
+    float capAt50;  // the hook's speed cap 50 units from the hook point
     bool invulnerable;
   };
   const Case cases[] = {
-      {PowerUpManager::keyPUGravity, "100", "1100", 0.4f, kLevelHookTuning, false},
-      {PowerUpManager::keyPUHookPower, "010", "0001", 1, Tuning(2.5f, 150, 80, 0, 100), false},
-      {PowerUpManager::keyPUInvulnerability, "001", "0010", 1, kLevelHookTuning, true},
+      // The level's cap: 22 + curve((50 - 5) / 55) x 18; with the power: 80 + curve(0.5) x 70.
+      {PowerUpManager::keyPUGravity, "100", "1100", 0.4f, kLevelHookTuning, kLevelCapAt50, false},
+      {PowerUpManager::keyPUHookPower, "010", "0001", 1, Tuning(2.5f, 150, 80, 0, 100), 115, false},
+      {PowerUpManager::keyPUInvulnerability, "001", "0010", 1, kLevelHookTuning, kLevelCapAt50, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -121,6 +125,7 @@ TEST_F(PowerUpManagerTest, EachPowerUpShowsItsAccessoryAndChangesTheTuningItName
     EXPECT_EQ(Shown(), c.shown);
     EXPECT_FLOAT_EQ(Mover().gravityMultiplier(), c.gravity);
     EXPECT_EQ(HookTuning(), c.hook);
+    EXPECT_NEAR(Mover().HookSpeedCap(50), c.capAt50, 0.01f);
     EXPECT_EQ(player->invulnerable(), c.invulnerable);
   }
 }
