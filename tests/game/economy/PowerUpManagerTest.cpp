@@ -14,6 +14,7 @@
 #include "engine/core/Node.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/economy/PowerUpManager.h"
 #include "game/player/Hitbox.h"
@@ -152,6 +153,30 @@ TEST_F(PowerUpManagerTest, HookPowerOffRestoresTheTuningTheLevelStartedWith) {
   manager.SwitchPowerUp(PowerUpManager::keyPUHookPower, false);
   EXPECT_EQ(HookTuning(), kLevelHookTuning) << "the level's values, not the movement's defaults";
   EXPECT_FALSE(manager.PowerUpStatus(PowerUpManager::keyPUHookPower));
+}
+
+TEST_F(PowerUpManagerTest, TheGearsSteamRunsWhileTheHookPullsTheGearShownOrNot) {
+  for (bool gear : {false, true}) {
+    SCOPED_TRACE(gear ? "gear shown" : "gear hidden");
+    PowerUpManager& manager = BootLevel();
+    if (gear) manager.SwitchPowerUp(PowerUpManager::keyPUHookPower, true);
+    const std::string pack = std::string(kBones) + "Spine/Chest/GearPackPoint/AccessoryGearPack/";
+    std::vector<engine::ParticleSystem*> steam;
+    for (const char* side : {"SteamL", "SteamR"}) {
+      engine::Node* node = player->node().Find(pack + side);
+      ASSERT_NE(node, nullptr) << side;
+      steam.push_back(node->sceneObject().GetComponent<engine::ParticleSystem>());
+      ASSERT_NE(steam.back(), nullptr) << side;
+    }
+    auto playing = [&] { return std::to_string(steam[0]->isPlaying()) + std::to_string(steam[1]->isPlaying()); };
+    EXPECT_EQ(playing(), "00");
+    Mover().ActionHook(player->position() + engine::Vec3(0, 10, 10), engine::Vec3(0, 0, -1), nullptr);
+    Step();
+    EXPECT_EQ(playing(), "11");
+    Mover().Dehook();
+    Step();
+    EXPECT_EQ(playing(), "00");
+  }
 }
 
 TEST_F(PowerUpManagerTest, InvulnerabilityIgnoresAHarmfulBlow) {
