@@ -25,6 +25,7 @@ std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
 GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engine::ContentLibrary& content,
                          engine::Preferences& prefs, int headlessWidth, int headlessHeight) {
   engine.AddModule(std::make_unique<engine::PreferencesModule>(prefs));
+  engine.AddModule(std::make_unique<engine::AudioListener>());
   screen_ = surface ? &engine.AddModule(std::make_unique<engine::Screen>(surface->width(), surface->height()))
                     : &engine.AddModule(std::make_unique<engine::Screen>(headlessWidth, headlessHeight));
   physics_ = &engine.AddModule(std::make_unique<engine::PhysicsWorld>());

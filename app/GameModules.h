@@ -11,6 +11,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AudioListener.h"
 #include "engine/platform/PreferencesModule.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Surface.h"

@@ -28,6 +28,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
+#include "sdk/ads/AdNetwork.h"
 #include "sdk/support/EventFile.h"
 
 #ifndef TITANS_CONTENT_DIR
@@ -96,6 +97,22 @@ void WriteProbe(engine::Engine& engine, const engine::ComponentRegistry& registr
 
 }  // namespace
 
+// The local ad network's settings: ads.json in the data folder, then --ads. With
+// nobody at the screen its pages close themselves once they may.
+static int ConfigureAds(const Options& options, const std::string& dataFolder) {
+  sdk::AdNetwork& ads = sdk::AdNetwork::Agent();
+  std::string error;
+  if (!ads.LoadSettings(dataFolder + "/ads.json", error)) {
+    std::cerr << "titans: " << error << '\n';
+    return 1;
+  }
+  sdk::AdNetworkSettings settings = ads.settings();
+  if (!options.adFill.empty()) settings.fill = *sdk::ParseAdFill(options.adFill);
+  if (options.headless) settings.autoClose = true;
+  ads.Configure(settings);
+  return 0;
+}
+
 int RunGame(const Options& options) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
@@ -114,6 +131,7 @@ int RunGame(const Options& options) {
   const std::string dataFolder = device->dataFolder();
   sdk::EventFolder(dataFolder);
   engine::Log::OpenFile(LogPath(dataFolder));
+  if (const int status = ConfigureAds(options, dataFolder); status != 0) return status;
 
   std::unique_ptr<engine::Window> window;
   if (!options.headless) {
@@ -177,10 +195,17 @@ int RunGame(const Options& options) {
     }
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
-        case engine::ScriptActionKind::Probe: WriteProbe(engine, registry); break;
-        case engine::ScriptActionKind::Screenshot: modules.render().RequestCapture(c.argument, 1); break;
-        case engine::ScriptActionKind::Quit: quit = true; break;
-        default: break;
+        case engine::ScriptActionKind::Probe:
+          WriteProbe(engine, registry);
+          break;
+        case engine::ScriptActionKind::Screenshot:
+          modules.render().RequestCapture(c.argument, 1);
+          break;
+        case engine::ScriptActionKind::Quit:
+          quit = true;
+          break;
+        default:
+          break;
       }
     });
     engine.Boot(options.scene);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "sdk/ads/AdNetwork.h"
+
 namespace {
 
 // A headless frame shorter than this would make any run of a few seconds take
@@ -64,6 +66,7 @@ const char* UsageText() {
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
          "  --at S              when to take --screenshot, in seconds (default 0)\n"
+         "  --ads MODE          how the local ad network answers: fill, nofill, fail, showfail or skip\n"
          "  --inspector         open the inspector over the game at start (F1 opens and closes it)\n"
          "  --help              show this help\n";
 }
@@ -123,6 +126,11 @@ Options ParseOptions(int argc, char** argv) {
       o.scriptPath = value(a);
     } else if (a == "--record") {
       o.recordPath = value(a);
+    } else if (a == "--ads") {
+      o.adFill = value(a);
+      if (!sdk::ParseAdFill(o.adFill)) {
+        throw std::invalid_argument("--ads: expected fill, nofill, fail, showfail or skip, got '" + o.adFill + "'");
+      }
     } else if (a == "--screenshot") {
       o.screenshotPath = value(a);
     } else if (a == "--at") {

@@ -26,6 +26,9 @@ struct Options {
   std::string recordPath;
   std::string screenshotPath;
   double screenshotAt = 0.0;
+  // How the local ad network fills: fill, nofill, fail, showfail or skip; empty keeps
+  // what ads.json in the data folder says (else fill).
+  std::string adFill;
   bool inspector = false;  // open the inspector at start (F1 toggles it)
 
   // `titans prefs ...`: the preferences tool instead of the game.

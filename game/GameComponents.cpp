@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "game/ads/AdsComponents.h"
 #include "game/core/CoreComponents.h"
 #include "game/core/GameMain.h"
 #include "game/core/Global.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterPlayerAccessoryComponents(registry);
   RegisterTitanComponents(registry);
   RegisterEconomyComponents(registry);
+  RegisterAdsComponents(registry);
 }
 
 RequiredContent GameRequiredContent() {

@@ -14,12 +14,15 @@
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshSurface.h"
 
 namespace engine {
 namespace {
 
 // Nodes DetourNavMeshQuery may visit in one search.
 constexpr int kQueryNodes = 2048;
+// Polygons a path query may string together.
+constexpr int kMaxPathPolys = 512;
 // Horizontal speed below which an agent keeps the way it faces.
 constexpr float kTurnSpeed = 0.05f;
 
@@ -109,6 +112,35 @@ bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildS
   return true;
 }
 
+bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& reached) const {
+  const Impl& m = *impl_;
+  if (!m.query) return false;
+  // Standing at `from`: a polygon right under (or just over) it, as an agent is placed.
+  const float standing[3] = {m.settings.cellSize, m.settings.agentHeight * 0.5f, m.settings.cellSize};
+  dtPolyRef start = 0;
+  Vec3 onMesh = from;
+  bool over = false;
+  m.query->findNearestPoly(&from.x, standing, &m.filter, &start, &onMesh.x, &over);
+  if (!start || !over) return false;
+  // The goal may be anywhere: the search box reaches the whole mesh from it.
+  const Vec3 away = to - m.meshCenter;
+  const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
+  dtPolyRef goal = 0;
+  Vec3 goalOnMesh = to;
+  m.query->findNearestPoly(&to.x, &extents.x, &m.filter, &goal, &goalOnMesh.x);
+  if (!goal) return false;
+  std::vector<dtPolyRef> path(kMaxPathPolys);
+  int count = 0;
+  m.query->findPath(start, goal, &onMesh.x, &goalOnMesh.x, &m.filter, path.data(), &count, kMaxPathPolys);
+  if (count == 0) return false;
+  // A path that stops short ends on the polygon nearest the goal it could reach.
+  reached = goalOnMesh;
+  if (path[static_cast<size_t>(count - 1)] != goal) {
+    m.query->closestPointOnPoly(path[static_cast<size_t>(count - 1)], &goalOnMesh.x, &reached.x, nullptr);
+  }
+  return true;
+}
+
 void NavigationWorld::Register(NavMeshAgent& agent) {
   if (agent.world_ == this) return;
   agent.world_ = this;
@@ -125,6 +157,14 @@ void NavigationWorld::Unregister(NavMeshAgent& agent) {
   agent.moving_ = false;
   agent.world_ = nullptr;
   agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavigationWorld::BuildBeforePhysics(NavMeshSurface& surface) { pendingBuild_ = &surface; }
+
+void NavigationWorld::BeforePhysicsSteps() {
+  NavMeshSurface* surface = pendingBuild_.get();
+  pendingBuild_.reset();
+  if (surface && surface->isActiveAndEnabled()) surface->BuildNavMesh();
 }
 
 void NavigationWorld::AfterPhysicsSteps() { Update(engine_.clock().deltaTime); }
@@ -181,7 +221,11 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
   params.radius = agent.radius_;
   params.height = agent.height_;
   params.maxAcceleration = agent.acceleration_;
-  params.maxSpeed = agent.speed_;
+  // A stopped agent keeps its move target and only loses its speed: it brakes as
+  // before, and its path's corners go on following where it really stands, so
+  // one that slides past a corner while braking steers on to the next corner,
+  // not back to the one behind it.
+  params.maxSpeed = agent.isStopped_ ? 0.0f : agent.speed_;
   params.collisionQueryRange = agent.radius_ * 12.0f;
   params.pathOptimizationRange = agent.radius_ * 30.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -210,7 +254,7 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
   const Vec3 position = agent.node().position();
   const bool arrived = agent.stoppingDistance_ > 0.0f &&
                        Vec3::Distance(position, agent.destination_) <= agent.stoppingDistance_;
-  const bool wantsToMove = agent.hasDestination_ && !agent.isStopped_ && !arrived;
+  const bool wantsToMove = agent.hasDestination_ && !arrived;
   if (wantsToMove && !agent.moving_) {
     agent.moving_ = m.crowd->requestMoveTarget(idx, static_cast<dtPolyRef>(agent.destinationPoly_),
                                                &agent.destination_.x);
@@ -226,9 +270,6 @@ void NavigationWorld::Follow(NavMeshAgent& agent, float dt) {
   agent.velocity_ = Vec3(a->vel[0], a->vel[1], a->vel[2]);
   if (agent.moving_ && a->ncorners > 0) {
     agent.steeringTarget_ = Vec3(a->cornerVerts[0], a->cornerVerts[1], a->cornerVerts[2]);
-  } else if (agent.hasDestination_ && agent.isStopped_) {
-    // Stopped on its way, it still knows where its path turns next (a walker
-    // that stops to turn toward that corner needs it).
   } else {
     agent.steeringTarget_ = agent.moving_ ? agent.destination_ : position;
   }

@@ -15,6 +15,8 @@ namespace engine {
 
 RenderModule::RenderModule() = default;
 
+RenderModule* RenderModule::Of(const Engine& engine) { return engine.GetModule<RenderModule>(); }
+
 RenderModule::RenderModule(Surface& surface) : surface_(&surface), gl_(std::make_unique<GlRenderer>()) {}
 
 RenderModule::~RenderModule() = default;

@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class Engine;
 class GlRenderer;
 class Surface;
 
@@ -51,6 +52,10 @@ class RenderModule : public EngineModule {
   double captureSeconds() const { return captureSeconds_; }
   // Captures asked for whose frame has not been rendered yet.
   bool capturesPending() const { return !pending_.empty(); }
+
+  // The render module of `engine`, or null when it draws nothing at all; game code
+  // reaches the scene's look through this.
+  static RenderModule* Of(const Engine& engine);
 
   // The ambient light and fog every view is drawn with.
   RenderSettings& settings() { return settings_; }

@@ -360,14 +360,16 @@ void PlayerController::Hit(const engine::Collision& col, Node& who) {
     mover->Dehook();
     mover->InControl(false);
   }
-  StartRoutine(KillTitan(*titan));
+  StartRoutine(KillTitan(*titan, col.collider));
 }
 
-engine::Routine PlayerController::KillTitan(HookableTitan& titan) {
+engine::Routine PlayerController::KillTitan(HookableTitan& titan, engine::Ref<engine::Collider> weakSpot) {
   titan.HitBegin();
   CurrentState_ = State::Attack;
   if (PlayerMovementController* mover = movementController_.get()) mover->Dehook();
   co_await engine::NextPhysicsStep{};
+  // A Titan removed meanwhile takes its weak spot with it.
+  if (!weakSpot) co_return;
 
   // The player flies onto the Titan's neck and draws its sword.
   engine::Tweener* tweener = GetComponent<engine::Tweener>();
@@ -380,6 +382,7 @@ engine::Routine PlayerController::KillTitan(HookableTitan& titan) {
   Show(swordBack_, false);
   Show(swordOnHand_, true);
   co_await placing.Wait();
+  if (!weakSpot) co_return;
 
   if (PlayerMovementController* mover = movementController_.get()) {
     if (engine::Animator* a = mover->animator()) titan.GetHit(*a);

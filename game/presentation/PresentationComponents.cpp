@@ -4,6 +4,10 @@
 #include "game/presentation/AutoRotate.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/EasyVirtualParent.h"
+#include "game/presentation/IPadTransforms.h"
+#include "game/presentation/LevelSkin.h"
+#include "game/presentation/LevelSkinElement.h"
+#include "game/presentation/LevelSkinSky.h"
 #include "game/presentation/LookAtCamera.h"
 #include "game/presentation/ObjectShadow.h"
 #include "game/presentation/OcclussionEvent.h"
@@ -21,4 +25,8 @@ void RegisterPresentationComponents(engine::ComponentRegistry& registry) {
   registry.Register<LookAtCamera>();
   registry.Register<AutoRotate>();
   registry.Register<TextureDisplacement>();
+  registry.Register<LevelSkin>();
+  registry.Register<LevelSkinElement>();
+  registry.Register<LevelSkinSky>();
+  registry.Register<IPadTransforms>();
 }

@@ -42,8 +42,10 @@ class VirtualDisplay {
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
       }
+      // -noreset: by default the server resets when its last client leaves, and a
+      // test that closes one window and opens the next can land in that reset.
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);

@@ -1,6 +1,7 @@
-// A Titan's blows reach the player through the player's "Hurtbox": the armed fist
-// of an attack costs health and knocks the player back, a touch of the body only
-// bounces it off.
+// A Titan and the player touching on real physics: the Titan's blows reach the
+// player's "Hurtbox" (the armed fist of an attack costs health and knocks the
+// player back, a touch of the body only bounces it off), and the player's strike
+// hitbox reaching the weak spot from behind begins the kill.
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,31 @@ TEST_F(TitanBlowTest, TheArmedFistOfAnAttackHurtsThePlayerAndTheBodyOnlyBouncesI
   PutPlayer({0, 1.08f, 30});
   RunFor(1);
   ASSERT_EQ(player().CurrentState(), State::Moving);
-  // Just behind the Titan's neck bone (a box 1 wide at 14 high, above its solid
-  // body), where the player's capsule stops against it.
-  PutPlayer({0, 14, -1.1f});
+  // Just in front of the Titan's neck bone (a box 1 wide at 14 high, above its
+  // solid body), where the player's capsule stops against it.
+  PutPlayer({0, 14, 1.1f});
   Step(2);
   EXPECT_EQ(player().Health(), 100 - Titan::kHitDamage) << "a touch of the body costs nothing";
-  EXPECT_EQ(player().CurrentState(), State::Moving);
+  EXPECT_EQ(player().CurrentState(), State::Moving) << "and from in front strikes nothing";
   RunFor(0.2f);
-  EXPECT_LT(player().node().position().z, -1.6f) << "bounced off backward";
+  EXPECT_GT(player().node().position().z, 1.6f) << "bounced off forward";
+}
+
+TEST_F(TitanBlowTest, ComingAtTheWeakSpotFromBehindStrikesIt) {
+  Boot({{"Titan0", {0, 0, 0}, 0}}, titan_test::kCalmBehaviour, {0, 1.08f, -30});
+  Titan& t = titan("Titan0");
+  t.behaviourActive(false);
+  player().run(false);
+  // The weak spot sits 1 behind the neck at 14 high; the player comes at it from
+  // 3 further back, as a hook pulls it, a frame's flight at a time.
+  const Vec3 weakSpot = t.node().Find("Armature/Root/Neck/Hurtbox")->position();
+  for (float z = weakSpot.z - 3; z < weakSpot.z && player().CurrentState() != State::Attack; z += 0.3f) {
+    PutPlayer({0, weakSpot.y - 0.5f, z});
+    Step();
+  }
+  EXPECT_EQ(player().CurrentState(), State::Attack);
+  EXPECT_FALSE(player().movementController()->InControl());
+  EXPECT_EQ(t.CurrentState(), &t.GettingHit());
 }
 
 }  // namespace

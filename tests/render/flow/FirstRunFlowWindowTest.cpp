@@ -7,11 +7,15 @@
 
 #include "tests/render/VirtualDisplay.h"
 #include "tests/render/flow/CapturedFrame.h"
+#include "tests/render/flow/DrawnPalette.h"
 #include "tests/scenario/RunTitans.h"
 
 namespace {
 
+using captured::DrawnPalette;
 using captured::Frame;
+using captured::Hex;
+using captured::LitGround;
 using captured::Near;
 using captured::Rgb;
 
@@ -39,8 +43,8 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   EXPECT_EQ(loads[2]["scene"], "UITutorialScene");
   EXPECT_EQ(loads[3]["scene"], "LevelScene");
 
-  const Frame loader(shot("loader.png")), menu(shot("menu.png")), page1(shot("page1.png")),
-      page2(shot("page2.png")), level(shot("level.png"));
+  const Frame loader(shot("loader.png")), menu(shot("menu.png")), page1(shot("page1.png")), page2(shot("page2.png")),
+      level(shot("level.png"));
   for (const Frame* f : {&loader, &menu, &page1, &page2, &level}) {
     ASSERT_TRUE(f->loaded()) << r.output;
     EXPECT_EQ(f->width(), 720);
@@ -61,30 +65,34 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
     differing += page1.InkAcrossRow(fy, kBackground) != page2.InkAcrossRow(fy, kBackground) ? 1 : 0;
   }
   EXPECT_GT(differing, 5) << "the second page shows other text";
-  // Level: sky above, lit ground below, the player's character in the middle,
-  // standing out from the grass around it.
+  // Level: the sky of the palette the play drew above, a lit ground below unlike
+  // it, and the player's character in the middle standing out from the ground.
   // Where the player has run to by the capture depends on the machine's frame rate,
   // so the sky is looked for across the upper half rather than at one point that an
-  // arch or a pillar may cross.
+  // arch or a pillar may cross: a point of the sky's gradient lies between its
+  // horizon and its top colour.
+  const nlohmann::json palette = DrawnPalette(r);
+  ASSERT_TRUE(palette.is_object()) << r.output;
+  const Rgb horizon = Hex(palette["skyColor"]), top = Hex(palette["skyTopColor"]);
+  const auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 20 && v <= std::max(a, b) + 20; };
   int sky = 0;
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 10; ++j) {
       const Rgb c = level.At(0.025f + 0.05f * static_cast<float>(i), 0.1f + 0.035f * static_cast<float>(j));
-      sky += c.b > c.r + 30 ? 1 : 0;
+      sky += between(c.r, horizon.r, top.r) && between(c.g, horizon.g, top.g) && between(c.b, horizon.b, top.b) ? 1 : 0;
     }
   }
-  EXPECT_GT(sky, 60) << "a blue sky";
+  EXPECT_GT(sky, 60) << "the palette's sky";
   const Rgb ground = level.At(0.5f, 0.95f);
-  EXPECT_GT(ground.g, ground.b + 20) << "green ground";
-  auto grass = [](Rgb c) { return c.g > c.r && c.g > c.b + 15; };
+  EXPECT_TRUE(LitGround(ground, horizon)) << "lit ground, unlike the sky";
   int player = 0;
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 20; ++j) {
       const Rgb c = level.At(0.46f + 0.004f * static_cast<float>(i), 0.55f + 0.006f * static_cast<float>(j));
-      player += grass(c) ? 0 : 1;
+      player += Near(c, ground) ? 0 : 1;
     }
   }
-  EXPECT_GT(player, 20) << "the player";
+  EXPECT_GT(player, 60) << "the player";
 }
 
 }  // namespace

@@ -9,18 +9,21 @@
 
 #include "tests/render/VirtualDisplay.h"
 #include "tests/render/flow/CapturedFrame.h"
+#include "tests/render/flow/DrawnPalette.h"
 #include "tests/scenario/RunTitans.h"
 
 namespace {
 
+using captured::DrawnPalette;
 using captured::Frame;
+using captured::Hex;
+using captured::LitGround;
 using captured::Near;
 using captured::Rgb;
 
 constexpr Rgb kPlay{0xf5, 0xa6, 0x23};
 
 bool Gold(Rgb c) { return c.r > 190 && c.g > 110 && c.b + 90 < c.r; }
-bool Grass(Rgb c) { return c.g > c.r && c.g > c.b + 15; }
 
 struct Orientation {
   const char* name;
@@ -62,7 +65,10 @@ TEST(StartScreenWindow, TheStartScreenOverTheLevelThenTheHud) {
     }
 
     // The start screen: the level behind it, the balance's coin, the play button.
-    EXPECT_TRUE(Grass(start.At(o.grassX, o.grassY))) << "the level's ground shows through";
+    const nlohmann::json palette = DrawnPalette(r);
+    ASSERT_TRUE(palette.is_object()) << r.output;
+    const Rgb horizon = Hex(palette["skyColor"]);
+    EXPECT_TRUE(LitGround(start.At(o.grassX, o.grassY), horizon)) << "the level's ground shows through";
     EXPECT_TRUE(Gold(start.At(o.balanceX, 0.0875f))) << "the coin beside the balance";
     const Rgb play = start.At(o.playX, 0.81f), pressed = held.At(o.playX, 0.81f);
     EXPECT_TRUE(Near(play, kPlay)) << "the play button";
@@ -78,7 +84,7 @@ TEST(StartScreenWindow, TheStartScreenOverTheLevelThenTheHud) {
     const Rgb coin = hud.At(o.hudCoinX, 0.083f);
     EXPECT_TRUE(Gold(coin)) << "the coin counter's icon: " << int(coin.r) << " " << int(coin.g) << " " << int(coin.b);
     EXPECT_FALSE(Near(hud.At(o.playX, 0.81f), kPlay)) << "the play button left with the start screen";
-    EXPECT_TRUE(Grass(hud.At(o.grassX, o.grassY)));
+    EXPECT_TRUE(LitGround(hud.At(o.grassX, o.grassY), horizon));
   }
 }
 
