@@ -2,13 +2,14 @@
 
 #include "engine/core/EngineView.h"
 #include "engine/core/Node.h"
+#include "game/economy/Coin.h"
 #include "game/player/PlayerController.h"
 
 void CoinLauncher::Launch() {
   if (coinAmount_ <= 0) return;
   if (PlayerController::HasInstance()) {
     PlayerController& player = PlayerController::Instance();
-    player.realCoins(player.realCoins() + coinAmount_ * PlayerController::kCoinValue);
+    player.realCoins(player.realCoins() + coinAmount_ * Coin::value);
   }
   StartRoutine(LaunchRoutine());
 }

@@ -1,0 +1,10 @@
+#include "game/economy/DestroyAfter.h"
+
+#include "engine/core/EngineView.h"
+
+void DestroyAfter::Start() { StartRoutine(Countdown()); }
+
+engine::Routine DestroyAfter::Countdown() {
+  co_await engine::WaitSeconds{seconds_};
+  engine::Destroy(sceneObject());
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Removes its object a number of seconds of game time after it first runs: for
+// an effect that must outlive whatever spawned it, then go.
+
+#include "engine/content/PropertyTable.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+class DestroyAfter : public engine::Component {
+ public:
+  DestroyAfter() = default;
+  explicit DestroyAfter(float seconds) : seconds_(seconds) {}
+
+  static void Properties(engine::PropertyDeclaration<DestroyAfter>& p) { p.Add("seconds", &DestroyAfter::seconds_); }
+
+  void Start() override;
+
+ private:
+  engine::Routine Countdown();
+
+  float seconds_ = 0;
+};
