@@ -3,17 +3,23 @@
 #include <limits>
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/Tweener.h"
 #include "engine/core/EngineView.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/core/Log.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/UiPointer.h"
+#include "game/player/Hitbox.h"
 #include "game/player/HookableTitan.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/presentation/CameraController.h"
@@ -36,7 +42,12 @@ void PlayerController::Properties(engine::PropertyDeclaration<PlayerController>&
       .Add("idleCameraTarget", &PlayerController::idleCameraTarget_)
       .Add("idleCameraPole", &PlayerController::idleCameraPole_)
       .Add("cameraZoomOutCurve", &PlayerController::cameraZoomOutCurve_)
+      .Add("Hitbox", &PlayerController::Hitbox_)
+      .Add("ragdollBones", &PlayerController::ragdollBones_)
+      .Add("characterColliders", &PlayerController::characterColliders_)
+      .Add("characterMeshes", &PlayerController::characterMeshes_)
       .Add("Health", &PlayerController::Health_)
+      .Probe()
       .Add("run", &PlayerController::run_)
       .Probe()
       .Add("inputActive", &PlayerController::inputActive_)
@@ -85,6 +96,7 @@ void PlayerController::Awake() {
   movementController_ = GetComponent<PlayerMovementController>();
   playerAnimator_ = GetComponentInChildren<engine::Animator>();
   maxHealth_ = Health_;
+  if (Hitbox* strike = Hitbox_.get()) strike->OnHitHurtbox([this](const engine::Collision& col, Node& who) { Hit(col, who); });
   if (PlayerMovementController* mover = movementController_.get()) {
     mover->onHookBegin.Subscribe(*this, [this](Node& hookPoint, Vec3 normal) { OnHookBegin(hookPoint, normal); });
     mover->onHookEnd.Subscribe(*this, [this] { OnHookEnd(); });
@@ -306,11 +318,12 @@ void PlayerController::StartLevel() {
 }
 
 void PlayerController::Revive() {
-  // The ragdoll and the blows come with the player's damage; reviving undoes
-  // what a knock-out leaves: the dead state, the camera's fallen view, the health.
+  // No protection comes with it: the next blow counts at once. The player gets up
+  // where its capsule stands, not where the ragdoll fell.
   CurrentState_ = State::Moving;
   if (PlayerMovementController* mover = movementController_.get()) mover->Revive();
   if (CameraController* camera = cameraController_.get()) camera->Revive();
+  ToggleRagdoll(false, Vec3::zero());
   Health_ = maxHealth_;
 }
 
@@ -328,6 +341,130 @@ engine::Routine PlayerController::BackInControl() {
     mover->BounceBack(Vec3::up());
   }
   CurrentState_ = State::Moving;
+}
+
+// ---------------------------------------------------------------- blows
+
+void PlayerController::Hit(const engine::Collision& col, Node& who) {
+  (void)who;
+  if (CurrentState_ == State::Attack) return;
+  const engine::Collider* touched = col.collider.get();
+  HookableTitan* titan = touched ? touched->sceneObject().GetComponentInParent<HookableTitan>() : nullptr;
+  if (!titan || titan->IsDead()) return;
+  // From behind or beside: the Titan faces within 90 degrees of the way from the player to it.
+  const Node& body = titan->body();
+  const Vec3 toTitan = (body.position() - node().position()).horizontal();
+  if (std::abs(Vec3::SignedAngle(toTitan, body.forward(), Vec3::up())) > 90.0f) return;
+  if (PlayerMovementController* mover = movementController_.get()) {
+    mover->Dehook();
+    mover->InControl(false);
+  }
+  StartRoutine(KillTitan(*titan));
+}
+
+engine::Routine PlayerController::KillTitan(HookableTitan& titan) {
+  titan.HitBegin();
+  CurrentState_ = State::Attack;
+  if (PlayerMovementController* mover = movementController_.get()) mover->Dehook();
+  co_await engine::NextPhysicsStep{};
+
+  // The player flies onto the Titan's neck and draws its sword.
+  engine::Tweener* tweener = GetComponent<engine::Tweener>();
+  if (!tweener) tweener = &sceneObject().AddComponent<engine::Tweener>();
+  Node& mark = titan.PlayerReference();
+  const engine::TweenSettings settings{kKillPlacingSeconds};
+  const engine::TweenHandle placing = tweener->tweens().MovePosition(node(), mark.position(), settings);
+  tweener->tweens().Rotate(node(), mark.rotation(), settings);
+  if (CameraController* camera = cameraController_.get()) camera->SetLookAtTarget(&titan.killCamPole(), 1);
+  Show(swordBack_, false);
+  Show(swordOnHand_, true);
+  co_await placing.Wait();
+
+  if (PlayerMovementController* mover = movementController_.get()) {
+    if (engine::Animator* a = mover->animator()) titan.GetHit(*a);
+  }
+  co_await engine::WaitSeconds{kKillCameraDelay};
+  if (CameraController* camera = cameraController_.get()) {
+    if (engine::Animator* a = camera->cameraAnimator()) a->Play(kAttackState);
+  }
+}
+
+void PlayerController::GetHit(const engine::Collision& col, const HookableTitan* hitter, Node& who, int damage) {
+  if (CurrentState_ == State::GetHit || CurrentState_ == State::Dead || CurrentState_ == State::Attack) return;
+  if (hitter && hitter->IsDead()) return;
+  const Hitbox* h = who.sceneObject().GetComponent<Hitbox>();
+  const bool harmful = h && h->IsActive();
+  engine::Log::Info("Hit by " + who.sceneObject().name() + " " + (h ? who.sceneObject().name() + " (Hitbox)" : "") +
+                    " " + (harmful ? "True" : "False"));
+  // The contact normal points from the player toward the hitbox: away from it is minus that.
+  const Vec3 normal = col.contactCount > 0 ? col.GetContact(0).normal : Vec3::zero();
+  if (!harmful) {
+    if (PlayerMovementController* mover = movementController_.get()) {
+      mover->Dehook();
+      mover->BounceBack(Vec3(-normal.x, 0, -normal.z).normalized());
+    }
+    return;
+  }
+  if (invulnerable_) return;
+  Health_ -= static_cast<float>(damage);
+  if (Health_ <= 0) {
+    StartRoutine(DeathRoutine(normal));
+  } else {
+    StartRoutine(HitRoutine(normal));
+  }
+  onRecieveDamage.Invoke(damage);
+}
+
+engine::Routine PlayerController::HitRoutine(Vec3 normal) {
+  StartRoutine(invulnerabilityAnimation(kBlinkSeconds, kBlinkInterval));
+  CurrentState_ = State::GetHit;
+  if (PlayerMovementController* mover = movementController_.get()) mover->GetHit((-normal).horizontal());
+  co_await engine::WaitSeconds{kGetHitSeconds};
+  CurrentState_ = State::Moving;
+}
+
+engine::Routine PlayerController::DeathRoutine(Vec3 normal) {
+  CurrentState_ = State::Dead;
+  // Not normalised: a blow from above pushes the ragdoll less than one from the side.
+  const Vec3 away = (-normal).horizontal();
+  if (PlayerMovementController* mover = movementController_.get()) mover->GetHit(away);
+  co_await engine::WaitSeconds{kDeathRagdollDelay};
+  if (PlayerMovementController* mover = movementController_.get()) mover->Die();
+  ToggleRagdoll(true, away * kDeathPushScale);
+  onDeath.Invoke();
+}
+
+engine::Routine PlayerController::invulnerabilityAnimation(float duration, float interval) {
+  float t = 0;
+  float last = 0;
+  bool visible = true;
+  while (t < duration) {
+    if (t - last > interval) {
+      last = t;
+      visible = !visible;
+      ToggleVisibility(visible);
+    }
+    t += engine::Time::deltaTime();
+    co_await engine::NextFrame{};
+  }
+  ToggleVisibility(true);
+}
+
+void PlayerController::ToggleVisibility(bool visibility) {
+  for (const auto& mesh : characterMeshes_) Show(mesh, visibility);
+}
+
+void PlayerController::ToggleRagdoll(bool ragdoll, const Vec3& force) {
+  for (const auto& bone : ragdollBones_) {
+    if (bone) bone->isKinematic(!ragdoll);
+  }
+  for (const auto& collider : characterColliders_) {
+    if (collider) collider->enabled(!ragdoll);
+  }
+  if (ragdoll && !ragdollBones_.empty()) {
+    if (engine::RigidBody* first = ragdollBones_.front().get()) first->AddForce(force, engine::ForceMode::VelocityChange);
+  }
+  if (engine::Animator* a = playerAnimator_.get()) a->enabled(!ragdoll);
 }
 
 engine::Component* PlayerController::followCamera() const { return cameraController_.get(); }

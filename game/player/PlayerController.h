@@ -6,6 +6,7 @@
 // The physics of all this is PlayerMovementController's; this decides.
 
 #include <array>
+#include <vector>
 
 #include "engine/content/FloatCurveReader.h"
 #include "engine/content/PropertyTable.h"
@@ -22,12 +23,16 @@
 
 namespace engine {
 class Animator;
+class Collider;
+struct Collision;
 class LineRenderer;
+class RigidBody;
 class Node;
 class SceneObject;
 }  // namespace engine
 
 class CameraController;
+class Hitbox;
 class HookableTitan;
 class PlayerMovementController;
 
@@ -68,6 +73,20 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   static constexpr const char* kWeakSpotName = "Hurtbox";
   static constexpr const char* kHookLineEndName = "HookLineEnd";
   static constexpr const char* kRunningParameter = "Running";
+  // After a blow the player blinks this long, toggling this often; further blows
+  // are ignored for kGetHitSeconds of it (the blink itself protects nothing).
+  static constexpr float kBlinkSeconds = 2.5f;
+  static constexpr float kBlinkInterval = 0.08f;
+  static constexpr float kGetHitSeconds = 0.5f;
+  // The knocked-out player flies back this long before it goes limp, and the
+  // ragdoll is pushed along the blow's horizontal part times kDeathPushScale.
+  static constexpr float kDeathRagdollDelay = 0.4f;
+  static constexpr float kDeathPushScale = 30.0f;
+  // A kill: the player is placed on the Titan over kKillPlacingSeconds, and the
+  // camera plays its strike kKillCameraDelay after the Titan's cutscene began.
+  static constexpr float kKillPlacingSeconds = 0.2f;
+  static constexpr float kKillCameraDelay = 0.3f;
+  static constexpr const char* kAttackState = "Attack";
 
   static void Properties(engine::PropertyDeclaration<PlayerController>& s);
 
@@ -89,6 +108,18 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   // The Titan's kill cutscene has shown the strike: the sword goes back, the
   // camera lets go of the Titan, and a frame later the player springs up, back in control.
   void FinishedDeathCutscene();
+
+  // --- blows ---
+  // The player's strike hitbox touched a "Hurtbox": from behind or beside a live
+  // Titan, the kill begins.
+  void Hit(const engine::Collision& col, engine::Node& who);
+  // A Titan hitbox (`who`, on `hitter`) touched the player's "Hurtbox". An active
+  // one costs `damage` health, knocks the player back and blinks it, or knocks it
+  // out; an inactive one only bounces it off.
+  void GetHit(const engine::Collision& col, const HookableTitan* hitter, engine::Node& who, int damage);
+  // Limp (the bodies simulated, the animator and the solid colliders off) or animated.
+  void ToggleRagdoll(bool ragdoll, const engine::Vec3& force);
+  void ToggleVisibility(bool visibility);
 
   // --- coins ---
   // A coin reached the player.
@@ -151,6 +182,10 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   void OnPlayerAir();
   void DestroyHookWall();
   engine::Routine BackInControl();
+  engine::Routine KillTitan(HookableTitan& titan);
+  engine::Routine HitRoutine(engine::Vec3 normal);
+  engine::Routine DeathRoutine(engine::Vec3 normal);
+  engine::Routine invulnerabilityAnimation(float duration, float interval);
   static void Show(const engine::Ref<engine::SceneObject>& object, bool shown);
 
   // Content.
@@ -167,6 +202,10 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   engine::Ref<engine::SceneObject> idleCameraTarget_;
   engine::Ref<engine::SceneObject> idleCameraPole_;
   engine::FloatCurve cameraZoomOutCurve_;
+  engine::Ref<Hitbox> Hitbox_;
+  std::vector<engine::Ref<engine::RigidBody>> ragdollBones_;
+  std::vector<engine::Ref<engine::Collider>> characterColliders_;
+  std::vector<engine::Ref<engine::SceneObject>> characterMeshes_;
   float Health_ = 100;
   bool run_ = true;
   bool inputActive_ = false;
