@@ -1,7 +1,8 @@
 // Loading the level as the game does: the engine put together as a headless run
 // puts it, the content read from the game's own folder (parsed anew each time),
-// "LevelScene" built with its layout placed and its player on the start point,
-// and the frames until the level's interface has loaded on top and play runs.
+// "LevelScene" built with its layout placed, its navigation mesh built and its
+// player on the start point, and the frames until the level's interface has loaded
+// on top and play runs.
 
 #include <benchmark/benchmark.h>
 
@@ -9,12 +10,14 @@
 #include <string>
 
 #include "app/GameModules.h"
+#include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Preferences.h"
 #include "game/GameComponents.h"
 #include "game/core/Game.h"
+#include "game/core/GameMain.h"
 #include "game/core/User.h"
 
 namespace {
@@ -41,11 +44,15 @@ void BM_LoadLevelScene(benchmark::State& state) {
 
     auto run = std::make_unique<Run>();
     auto library = std::make_unique<engine::ContentLibrary>(std::string(TITANS_SOURCE_DIR) + "/content", registry);
+    engine::AddModelImporters(*library);
     engine::ContentLibrary& content = *library;
     run->engine.factory(std::move(library));
     content.LoadLayers(run->engine.layers());
     run->modules = std::make_unique<GameModules>(run->engine, nullptr, content, run->prefs, 1080, 1920);
     run->engine.Boot("LevelScene");
+    // The level number picks the layout (a run started in this scene plays level 1).
+    GameMain::CheckInstance();
+    GameMain::Instance().currentLevel(static_cast<int>(state.range(0)));
     for (int frames = 0; !Playing() && frames < 10; ++frames) run->engine.Frame(1.0f / 60.0f);
     if (!Playing()) {
       state.SkipWithError("the level did not start");
@@ -56,7 +63,8 @@ void BM_LoadLevelScene(benchmark::State& state) {
   previous.reset();  // after the timed loop
 }
 
-BENCHMARK(BM_LoadLevelScene)->Unit(benchmark::kMillisecond);
+// Levels 1 to 3: one, two and three Titans.
+BENCHMARK(BM_LoadLevelScene)->ArgName("level")->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -115,6 +115,12 @@ dtNavMesh* BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSetti
   for (int i = 0; i < polys->npolys; ++i) {
     polys->flags[i] = polys->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
   }
+  // Recast gives a flat face one cell of height, so the mesh lies one cell above the
+  // ground it was built from; an agent standing on it would hover by that much (half
+  // a unit under a Titan-sized grid). Lowered by that cell, it lies on the ground.
+  polys->bmin[1] -= cfg.ch;
+  polys->bmax[1] -= cfg.ch;
+  for (int i = 0; i < detail->nverts; ++i) detail->verts[i * 3 + 1] -= cfg.ch;
 
   dtNavMeshCreateParams params{};
   params.verts = polys->verts;

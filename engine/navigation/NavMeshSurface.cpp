@@ -54,11 +54,15 @@ void NavMeshSurface::settings(const NavMeshBuildSettings& value) {
   cellSize_ = value.cellSize;
 }
 
-// Built at Start, once the whole level has been loaded and enabled.
-void NavMeshSurface::Start() { BuildNavMesh(); }
+void NavMeshSurface::Start() { RequestBuild(); }
 
 void NavMeshSurface::OnEnable() {
-  if (started()) BuildNavMesh();
+  if (started()) RequestBuild();
+}
+
+// Built once the whole level has been loaded, enabled and started.
+void NavMeshSurface::RequestBuild() {
+  if (NavigationWorld* world = NavigationWorld::Of(sceneObject().engine())) world->BuildBeforePhysics(*this);
 }
 
 void NavMeshSurface::OnDisable() {

@@ -1,9 +1,10 @@
 #pragma once
 // Marks a level's static geometry for navigation: the static box and mesh colliders
 // on this object and its children (not triggers, not parts of rigid bodies) are what
-// the navigation mesh is built from when the surface starts, for agents of the size
-// given here. Faces that point up within `agentMaxSlope` are walkable; the rest,
-// like the sides of a wall, only block. One surface per level.
+// the navigation mesh is built from once the surface and everything that starts in
+// the same frame have started, for agents of the size given here. Faces that point
+// up within `agentMaxSlope` are walkable; the rest, like the sides of a wall, only
+// block. One surface per level.
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
@@ -39,6 +40,8 @@ class NavMeshSurface : public Component {
   }
 
  private:
+  void RequestBuild();
+
   float agentRadius_ = NavMeshBuildSettings{}.agentRadius;
   float agentHeight_ = NavMeshBuildSettings{}.agentHeight;
   float agentMaxClimb_ = NavMeshBuildSettings{}.agentMaxClimb;

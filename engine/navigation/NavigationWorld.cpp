@@ -14,12 +14,15 @@
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshSurface.h"
 
 namespace engine {
 namespace {
 
 // Nodes DetourNavMeshQuery may visit in one search.
 constexpr int kQueryNodes = 2048;
+// Polygons a path query may string together.
+constexpr int kMaxPathPolys = 512;
 // Horizontal speed below which an agent keeps the way it faces.
 constexpr float kTurnSpeed = 0.05f;
 
@@ -109,6 +112,35 @@ bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildS
   return true;
 }
 
+bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& reached) const {
+  const Impl& m = *impl_;
+  if (!m.query) return false;
+  // Standing at `from`: a polygon right under (or just over) it, as an agent is placed.
+  const float standing[3] = {m.settings.cellSize, m.settings.agentHeight * 0.5f, m.settings.cellSize};
+  dtPolyRef start = 0;
+  Vec3 onMesh = from;
+  bool over = false;
+  m.query->findNearestPoly(&from.x, standing, &m.filter, &start, &onMesh.x, &over);
+  if (!start || !over) return false;
+  // The goal may be anywhere: the search box reaches the whole mesh from it.
+  const Vec3 away = to - m.meshCenter;
+  const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
+  dtPolyRef goal = 0;
+  Vec3 goalOnMesh = to;
+  m.query->findNearestPoly(&to.x, &extents.x, &m.filter, &goal, &goalOnMesh.x);
+  if (!goal) return false;
+  std::vector<dtPolyRef> path(kMaxPathPolys);
+  int count = 0;
+  m.query->findPath(start, goal, &onMesh.x, &goalOnMesh.x, &m.filter, path.data(), &count, kMaxPathPolys);
+  if (count == 0) return false;
+  // A path that stops short ends on the polygon nearest the goal it could reach.
+  reached = goalOnMesh;
+  if (path[static_cast<size_t>(count - 1)] != goal) {
+    m.query->closestPointOnPoly(path[static_cast<size_t>(count - 1)], &goalOnMesh.x, &reached.x, nullptr);
+  }
+  return true;
+}
+
 void NavigationWorld::Register(NavMeshAgent& agent) {
   if (agent.world_ == this) return;
   agent.world_ = this;
@@ -125,6 +157,14 @@ void NavigationWorld::Unregister(NavMeshAgent& agent) {
   agent.moving_ = false;
   agent.world_ = nullptr;
   agents_.erase(std::remove(agents_.begin(), agents_.end(), &agent), agents_.end());
+}
+
+void NavigationWorld::BuildBeforePhysics(NavMeshSurface& surface) { pendingBuild_ = &surface; }
+
+void NavigationWorld::BeforePhysicsSteps() {
+  NavMeshSurface* surface = pendingBuild_.get();
+  pendingBuild_.reset();
+  if (surface && surface->isActiveAndEnabled()) surface->BuildNavMesh();
 }
 
 void NavigationWorld::AfterPhysicsSteps() { Update(engine_.clock().deltaTime); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/EngineModule.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vec3.h"
 #include "engine/navigation/NavMeshBuildSettings.h"
 #include "engine/navigation/NavMeshGeometry.h"
@@ -16,6 +17,7 @@ namespace engine {
 
 class Engine;
 class NavMeshAgent;
+class NavMeshSurface;
 
 class NavigationWorld : public EngineModule {
  public:
@@ -31,6 +33,7 @@ class NavigationWorld : public EngineModule {
   static NavigationWorld* Of(Engine& engine);
   static NavigationWorld& AddTo(Engine& engine);
 
+  void BeforePhysicsSteps() override;
   void AfterPhysicsSteps() override;
   // Moves the agents by `dt` seconds (AfterPhysicsSteps passes the frame's delta time).
   void Update(float dt);
@@ -41,7 +44,16 @@ class NavigationWorld : public EngineModule {
   void Clear();
   bool hasMesh() const;
 
-  // --- used by the agents ---
+  // The point nearest `to` that an agent standing at `from` can walk to over the
+  // mesh (`to` itself when it is reachable); false without a mesh or when `from`
+  // is off it. What a level's content is checked with: can a Titan get there?
+  bool ClosestReachable(const Vec3& from, const Vec3& to, Vec3& reached) const;
+
+  // --- used by the surface and the agents ---
+  // Builds `surface`'s mesh before the frame's physics steps: after every Start of
+  // the frame has run, so what those Starts add to the level (the layout a level
+  // controller places) is in it, whatever order the level's objects start in.
+  void BuildBeforePhysics(NavMeshSurface& surface);
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
 
@@ -54,6 +66,7 @@ class NavigationWorld : public EngineModule {
   Engine& engine_;
   std::unique_ptr<Impl> impl_;
   std::vector<NavMeshAgent*> agents_;
+  Ref<NavMeshSurface> pendingBuild_;
 };
 
 }  // namespace engine

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Where the level's left pillar stands (its axis, on the ground plane) and how tall it is.
-constexpr float kPillarX = -9, kPillarZ = 14, kPillarTop = 10;
+// Where the first layout's left pillar stands (its axis, on the ground plane), how
+// tall it is and half its width.
+constexpr float kPillarX = -11, kPillarZ = 24, kPillarTop = 30, kPillarHalfWidth = 2;
 
 scenario::RunResult RunHookScript(const scenario::TitansRun& run) {
   std::ofstream(run.dir() / "hook.txt") << "2.0 tap @PillarLeft\n"
@@ -37,8 +38,8 @@ TEST(HookScenario, ATapOnAPillarPullsThePlayerThereAndTheRunReplaysExactly) {
     if (player["hooking"].get<bool>()) hooked = true;
     const auto& at = player["position"];
     const float dx = at[0].get<float>() - kPillarX, dz = at[2].get<float>() - kPillarZ;
-    // A capsule of radius 0.5 against a pillar 2 wide.
-    if (hooked && std::hypot(dx, dz) < 2.2f && at[1].get<float>() < kPillarTop) reached = true;
+    // A capsule of radius 0.5 against the pillar's side.
+    if (hooked && std::hypot(dx, dz) < kPillarHalfWidth + 1.2f && at[1].get<float>() < kPillarTop) reached = true;
   }
   EXPECT_TRUE(ranBeforeTheTap) << "the level starts by itself";
   EXPECT_TRUE(hooked);

@@ -176,6 +176,84 @@ TEST_F(NavMeshAgentTest, TwoAgentsCrossingAvoidEachOther) {
   EXPECT_LT(Vec3::Distance(b.node().position(), Vec3(-8, 0, -5)), 0.3f);
 }
 
+TEST_F(NavMeshAgentTest, ClosestReachableWalksRoundWallsAndStopsShortOfAnIsland) {
+  Vec3 reached;
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(0, 0, -5), Vec3(0, 0, 5), reached));
+  EXPECT_LT(Vec3::Distance(reached, Vec3(0, 0, 5)), 0.3f) << "behind the wall, but round its end";
+
+  // A floor of its own, off to the side: the walk ends at the near edge of this one.
+  Box(*engine().FindObject("Level"), Vec3(30, -0.5f, 0), Vec3(6, 1, 6));
+  ASSERT_TRUE(engine().FindObject("Level")->GetComponent<engine::NavMeshSurface>()->BuildNavMesh());
+  Vec3 onIsland;
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(30, 0, 0), Vec3(29, 0, 1), onIsland));
+  EXPECT_LT(Vec3::Distance(onIsland, Vec3(29, 0, 1)), 0.3f);
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(0, 0, -5), Vec3(30, 0, 0), reached));
+  EXPECT_GT(reached.x, 9.0f);
+  EXPECT_LT(reached.x, 10.1f) << "the main floor's edge";
+
+  EXPECT_FALSE(navigation.ClosestReachable(Vec3(50, 0, 0), Vec3(0, 0, 5), reached)) << "from off the mesh";
+  EXPECT_FALSE(navigation.ClosestReachable(Vec3(0, 6, -5), Vec3(0, 0, 5), reached)) << "high above it";
+}
+
+TEST(NavMeshBuildTest, AnAgentStandsOnTheGroundNotACellAboveIt) {
+  // A coarse grid for a big agent, where a cell's height (half a unit) would show.
+  testing_support::TestWorld world;
+  engine::NavigationWorld::AddTo(world.engine());
+  auto& level = world.engine().CreateObject("Level");
+  for (const auto& [position, size] :
+       {std::pair{Vec3(0, -0.5f, 0), Vec3(60, 1, 60)}, std::pair{Vec3(15, 1.5f, 0), Vec3(24, 3, 24)}}) {
+    auto& box = world.engine().CreateObject("Box");
+    box.node().SetParent(&level.node());
+    box.node().position(position);
+    box.AddComponent<engine::BoxCollider>().size(size);
+  }
+  engine::NavMeshBuildSettings settings;
+  settings.agentRadius = 4;
+  settings.agentHeight = 18;
+  settings.cellSize = 1;
+  level.AddComponent<engine::NavMeshSurface>().settings(settings);
+  auto agent = [&](const Vec3& at) -> engine::NavMeshAgent& {
+    auto& o = world.engine().CreateObject("Titan");
+    o.node().position(at);
+    return o.AddComponent<engine::NavMeshAgent>();
+  };
+  engine::NavMeshAgent& onFloor = agent(Vec3(-15, 0, 0));
+  engine::NavMeshAgent& onBlock = agent(Vec3(15, 3, 0));
+  world.Step(2);
+  ASSERT_TRUE(onFloor.isOnNavMesh());
+  ASSERT_TRUE(onBlock.isOnNavMesh());
+  EXPECT_NEAR(onFloor.node().position().y, 0.0f, 0.05f);
+  EXPECT_NEAR(onBlock.node().position().y, 3.0f, 0.05f);
+}
+
+// Puts a block on the level when it starts, as a level controller places its layout.
+class PlacesABlock : public engine::Component {
+ public:
+  engine::SceneObject* level = nullptr;
+  void Start() override {
+    auto& block = sceneObject().engine().CreateObject("Block");
+    block.node().SetParent(&level->node());
+    block.node().position(Vec3(0, 1, 0));
+    block.AddComponent<engine::BoxCollider>().size(Vec3(4, 2, 4));
+  }
+};
+
+TEST(NavMeshBuildTest, WhatStartsBesideTheSurfaceIsInItsMeshWhicheverStartsFirst) {
+  testing_support::TestWorld world;
+  auto& navigation = engine::NavigationWorld::AddTo(world.engine());
+  auto& level = world.engine().CreateObject("Level");
+  auto& floor = world.engine().CreateObject("Floor");
+  floor.node().SetParent(&level.node());
+  floor.node().position(Vec3(0, -0.5f, 0));
+  floor.AddComponent<engine::BoxCollider>().size(Vec3(20, 1, 20));
+  level.AddComponent<engine::NavMeshSurface>();  // starts before the block is placed
+  world.engine().CreateObject("Controller").AddComponent<PlacesABlock>().level = &level;
+  world.Step(1);
+  Vec3 reached;
+  ASSERT_TRUE(navigation.ClosestReachable(Vec3(-8, 0, 0), Vec3(0, 0, 0), reached));
+  EXPECT_GT(Vec3::Distance(reached, Vec3(0, 0, 0)), 2.0f) << "the block stands in the mesh";
+}
+
 TEST(NavMeshBuildTest, NoWalkableGeometryIsALoggedErrorAndNoMesh) {
   testing_support::TestWorld world;
   auto& navigation = engine::NavigationWorld::AddTo(world.engine());
