@@ -5,12 +5,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/Tweener.h"
 #include "engine/core/EngineView.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
-#include "engine/core/Log.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -96,7 +96,8 @@ void PlayerController::Awake() {
   movementController_ = GetComponent<PlayerMovementController>();
   playerAnimator_ = GetComponentInChildren<engine::Animator>();
   maxHealth_ = Health_;
-  if (Hitbox* strike = Hitbox_.get()) strike->OnHitHurtbox([this](const engine::Collision& col, Node& who) { Hit(col, who); });
+  if (Hitbox* strike = Hitbox_.get())
+    strike->OnHitHurtbox([this](const engine::Collision& col, Node& who) { Hit(col, who); });
   if (PlayerMovementController* mover = movementController_.get()) {
     mover->onHookBegin.Subscribe(*this, [this](Node& hookPoint, Vec3 normal) { OnHookBegin(hookPoint, normal); });
     mover->onHookEnd.Subscribe(*this, [this] { OnHookEnd(); });
@@ -359,14 +360,16 @@ void PlayerController::Hit(const engine::Collision& col, Node& who) {
     mover->Dehook();
     mover->InControl(false);
   }
-  StartRoutine(KillTitan(*titan));
+  StartRoutine(KillTitan(*titan, col.collider));
 }
 
-engine::Routine PlayerController::KillTitan(HookableTitan& titan) {
+engine::Routine PlayerController::KillTitan(HookableTitan& titan, engine::Ref<engine::Collider> weakSpot) {
   titan.HitBegin();
   CurrentState_ = State::Attack;
   if (PlayerMovementController* mover = movementController_.get()) mover->Dehook();
   co_await engine::NextPhysicsStep{};
+  // A Titan removed meanwhile takes its weak spot with it.
+  if (!weakSpot) co_return;
 
   // The player flies onto the Titan's neck and draws its sword.
   engine::Tweener* tweener = GetComponent<engine::Tweener>();
@@ -379,6 +382,7 @@ engine::Routine PlayerController::KillTitan(HookableTitan& titan) {
   Show(swordBack_, false);
   Show(swordOnHand_, true);
   co_await placing.Wait();
+  if (!weakSpot) co_return;
 
   if (PlayerMovementController* mover = movementController_.get()) {
     if (engine::Animator* a = mover->animator()) titan.GetHit(*a);
@@ -462,7 +466,8 @@ void PlayerController::ToggleRagdoll(bool ragdoll, const Vec3& force) {
     if (collider) collider->enabled(!ragdoll);
   }
   if (ragdoll && !ragdollBones_.empty()) {
-    if (engine::RigidBody* first = ragdollBones_.front().get()) first->AddForce(force, engine::ForceMode::VelocityChange);
+    if (engine::RigidBody* first = ragdollBones_.front().get())
+      first->AddForce(force, engine::ForceMode::VelocityChange);
   }
   if (engine::Animator* a = playerAnimator_.get()) a->enabled(!ragdoll);
 }

@@ -182,7 +182,8 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   void OnPlayerAir();
   void DestroyHookWall();
   engine::Routine BackInControl();
-  engine::Routine KillTitan(HookableTitan& titan);
+  // `weakSpot` is the struck one: it tells whether the Titan is still there.
+  engine::Routine KillTitan(HookableTitan& titan, engine::Ref<engine::Collider> weakSpot);
   engine::Routine HitRoutine(engine::Vec3 normal);
   engine::Routine DeathRoutine(engine::Vec3 normal);
   engine::Routine invulnerabilityAnimation(float duration, float interval);

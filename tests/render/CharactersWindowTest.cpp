@@ -11,6 +11,8 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/GltfImporter.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenCapture.h"
 #include "tests/render/WindowRenderFixture.h"
@@ -24,6 +26,9 @@ class CharactersWindow : public WindowRender {
     WindowRender::SetUp();
     if (IsSkipped()) return;
     RegisterAnimationComponents(world_->registry());
+    // The player's model carries its ragdoll's bodies and joints.
+    RegisterPhysicsComponents(world_->registry());
+    PhysicsWorld::AddTo(world_->engine());
     AddModelImporters(world_->library());
     // The committed characters, as the game's content has them.
     const std::filesystem::path content = std::filesystem::path(TITANS_SOURCE_DIR) / "content";

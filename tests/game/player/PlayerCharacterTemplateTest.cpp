@@ -7,22 +7,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/assets/GltfImporter.h"
-#include "engine/content/ComponentRegistry.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "game/GameComponents.h"
+#include "tests/support/GameContentWorld.h"
 
 namespace {
 
@@ -32,23 +24,13 @@ using engine::Vec3;
 class PlayerCharacterTemplateTest : public ::testing::Test {
  protected:
   PlayerCharacterTemplateTest() {
-    RegisterGameComponents(registry_);
-    auto library =
-        std::make_unique<engine::ContentLibrary>(std::filesystem::path(TITANS_SOURCE_DIR) / "content", registry_);
-    engine::AddModelImporters(*library);
-    library->LoadLayers(engine_.layers());
-    engine_.factory(std::move(library));
-    physics_ = &engine::PhysicsWorld::AddTo(engine_);
-    auto& ground = engine_.CreateObject("Ground");
-    ground.layer(engine::Layers::NameToLayer("Solid"));
-    ground.node().position(Vec3(0, -1, 0));
-    ground.AddComponent<engine::BoxCollider>().size(Vec3(40, 2, 40));
-    model_ = &engine_.Instantiate("PlayerCharacter", Vec3(2, 0, 3));
+    model_ = &engine().Instantiate("PlayerCharacter", Vec3(2, 0, 3));
     model_->GetComponentsInChildren<RigidBody>(bodies_);
   }
 
+  engine::Engine& engine() { return world_.engine(); }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Frame(1.0f / 60.0f);
+    for (int i = 0; i < n; ++i) engine().Frame(1.0f / 60.0f);
   }
   void Ragdoll(bool on) {
     for (RigidBody* b : bodies_) b->isKinematic(!on);
@@ -65,9 +47,7 @@ class PlayerCharacterTemplateTest : public ::testing::Test {
     return lengths;
   }
 
-  engine::ComponentRegistry registry_;
-  engine::Engine engine_;
-  engine::PhysicsWorld* physics_ = nullptr;
+  testing_support::GameContentWorld world_{40};
   engine::SceneObject* model_ = nullptr;
   std::vector<RigidBody*> bodies_;
 };
@@ -92,7 +72,7 @@ TEST_F(PlayerCharacterTemplateTest, EveryBoneOfTheRagdollIsAnAnimatedBodyOnThePl
     EXPECT_TRUE(j->connected());
     EXPECT_EQ(j->connectedBody().get(), b->node().parent()->sceneObject().GetComponentInParent<RigidBody>());
   }
-  EXPECT_EQ(physics_->jointCount(), static_cast<int>(bodies_.size()) - 1);
+  EXPECT_EQ(world_.physics().jointCount(), static_cast<int>(bodies_.size()) - 1);
 }
 
 TEST_F(PlayerCharacterTemplateTest, TheRagdollFallsLinkedAndTheAnimationStandsItUpAgain) {

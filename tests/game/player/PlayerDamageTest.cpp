@@ -103,9 +103,8 @@ class PlayerDamageTest : public ::testing::Test {
     giant = &Object("Giant").AddComponent<TestTitan>();
     fist = Object("Fist").GetComponent<Hitbox>();
     // What a Titan does with its hitboxes' touches.
-    fist->OnHitHurtbox([this](const engine::Collision& col, engine::Node& who) {
-      player->GetHit(col, brute, who, kBlowDamage);
-    });
+    fist->OnHitHurtbox(
+        [this](const engine::Collision& col, engine::Node& who) { player->GetHit(col, brute, who, kBlowDamage); });
     player->onRecieveDamage.Subscribe([this](int damage) { damages.push_back(damage); });
     player->onDeath.Subscribe([this] { ++deaths; });
     Step(10);  // settle on the floor

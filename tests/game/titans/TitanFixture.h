@@ -103,8 +103,12 @@ class TitanFixture : public GameCoreFixture {
           "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1},
           "HookSpeedByDistance": {"keys": [{"time": 0, "value": 1}, {"time": 1, "value": 1}]}},
          {"type": "PlayerController", "cameraController": "Rig", "swordBack": "Player/SwordBack",
-          "swordOnHand": "Player/SwordHand"}],
+          "swordOnHand": "Player/SwordHand", "Hitbox": "Player/StrikeHitbox"}],
         "children": [{"name": "Body", "components": [{"type": "Animator", "controller": "animators/Hero"}]},
+                     {"name": "Hurtbox", "layer": "Hurtbox", "components": [
+                       {"type": "CapsuleCollider", "isTrigger": true, "radius": 0.7, "height": 2.4}]},
+                     {"name": "StrikeHitbox", "layer": "Hitbox", "components": [
+                       {"type": "SphereCollider", "isTrigger": true, "radius": 1.3}, {"type": "Hitbox"}]},
                      {"name": "SwordBack"}, {"name": "SwordHand", "active": false}]},
       {"name": "Tower", "position": )" +
                                   V(towerAt) + R"(, "components": [{"type": "ProtectObjective",

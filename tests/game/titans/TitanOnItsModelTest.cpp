@@ -4,26 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/CutsceneDirector.h"
-#include "engine/assets/GltfImporter.h"
-#include "engine/content/ComponentRegistry.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Layers.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
-#include "game/GameComponents.h"
 #include "game/player/Hitbox.h"
 #include "game/titans/Titan.h"
 #include "game/titans/TitanStates.h"
+#include "tests/support/GameContentWorld.h"
 
 namespace {
 
@@ -32,17 +24,6 @@ using engine::Vec3;
 class TitanOnItsModelTest : public ::testing::Test {
  protected:
   TitanOnItsModelTest() {
-    RegisterGameComponents(registry_);
-    auto library =
-        std::make_unique<engine::ContentLibrary>(std::filesystem::path(TITANS_SOURCE_DIR) / "content", registry_);
-    engine::AddModelImporters(*library);
-    library->LoadLayers(engine_.layers());
-    engine_.factory(std::move(library));
-    engine::PhysicsWorld::AddTo(engine_);
-    auto& ground = engine_.CreateObject("Ground");
-    ground.layer(engine::Layers::NameToLayer("Solid"));
-    ground.node().position(Vec3(0, -1, 0));
-    ground.AddComponent<engine::BoxCollider>().size(Vec3(200, 2, 200));
     titan_ = engine_.Instantiate("Titan", Vec3(0, 0, 0)).GetComponent<Titan>();
     Frames(2);
   }
@@ -50,8 +31,8 @@ class TitanOnItsModelTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine_.Frame(1.0f / 50.0f);
   }
 
-  engine::ComponentRegistry registry_;
-  engine::Engine engine_;
+  testing_support::GameContentWorld world_{200};
+  engine::Engine& engine_ = world_.engine();
   Titan* titan_ = nullptr;
 };
 

@@ -5,25 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/CutsceneDirector.h"
-#include "engine/assets/GltfImporter.h"
-#include "engine/content/ComponentRegistry.h"
-#include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/navigation/NavMeshAgent.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "game/GameComponents.h"
+#include "tests/support/GameContentWorld.h"
 
 namespace {
 
@@ -35,18 +28,6 @@ using engine::Vec3;
 class TitanTemplateTest : public ::testing::Test {
  protected:
   TitanTemplateTest() {
-    RegisterGameComponents(registry_);
-    auto library =
-        std::make_unique<engine::ContentLibrary>(std::filesystem::path(TITANS_SOURCE_DIR) / "content", registry_);
-    library_ = library.get();
-    engine::AddModelImporters(*library_);
-    library_->LoadLayers(engine_.layers());
-    engine_.factory(std::move(library));
-    physics_ = &engine::PhysicsWorld::AddTo(engine_);
-    auto& ground = engine_.CreateObject("Ground");
-    ground.layer(engine::Layers::NameToLayer("Solid"));
-    ground.node().position(Vec3(0, -1, 0));
-    ground.AddComponent<engine::BoxCollider>().size(Vec3(200, 2, 200));
     titan_ = &engine_.Instantiate("Titan", Vec3(10, 0, -5), Quat::Euler(Vec3(0, 30, 0)));
     for (RigidBody* b : Bodies()) bones_.push_back(&b->node());
     firstPose_ = BonePoses();  // the first pose of the Animator's first state
@@ -117,10 +98,10 @@ class TitanTemplateTest : public ::testing::Test {
     return lengths;
   }
 
-  engine::ComponentRegistry registry_;
-  engine::Engine engine_;
-  engine::ContentLibrary* library_ = nullptr;
-  engine::PhysicsWorld* physics_ = nullptr;
+  testing_support::GameContentWorld world_{200};
+  engine::Engine& engine_ = world_.engine();
+  engine::ContentLibrary* library_ = &world_.library();
+  engine::PhysicsWorld* physics_ = &world_.physics();
   engine::SceneObject* titan_ = nullptr;
   std::vector<engine::Node*> bones_;
   std::vector<Pose> firstPose_;
