@@ -46,6 +46,13 @@ float Behindness(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
   return Vec3::Dot((at - titan).horizontal(), -titanForward.horizontal().normalized());
 }
 
+// How good a place `at` is to strike from: far behind the Titan is no better than
+// just behind it (and the level's far walls lead nowhere), and near it is better.
+float StrikingPlace(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
+  return std::min(Behindness(at, titan, titanForward), kFarEnoughBehind) -
+         0.2f * Vec3::Distance(at.horizontal(), titan.horizontal());
+}
+
 }  // namespace
 
 Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry) : input_(input), registry_(registry) {}
@@ -67,12 +74,12 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
   // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
   if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
   const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));
-  if (const std::optional<Titan> titan = NearestLiveTitan(engine, probe, at)) Fight(engine, *titan, at);
+  if (const std::optional<TitanInView> titan = NearestLiveTitan(engine, probe, at)) Fight(engine, *titan, at);
 }
 
-std::optional<Bot::Titan> Bot::NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
+std::optional<Bot::TitanInView> Bot::NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
                                                 const Vec3& player) const {
-  std::optional<Titan> best;
+  std::optional<TitanInView> best;
   float bestDistance = std::numeric_limits<float>::infinity();
   const nlohmann::json titans = probe.contains("Titan") ? probe["Titan"].value("titans", nlohmann::json::array())
                                                         : nlohmann::json::array();
@@ -84,12 +91,12 @@ std::optional<Bot::Titan> Bot::NearestLiveTitan(engine::Engine& engine, const nl
     const float d = Vec3::Distance(p, player);
     if (d >= bestDistance) continue;
     bestDistance = d;
-    best = Titan{&object->node(), p, t.value("state", "")};
+    best = TitanInView{&object->node(), p, t.value("state", "")};
   }
   return best;
 }
 
-void Bot::Fight(engine::Engine& engine, const Titan& titan, const Vec3& player) {
+void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& player) {
   const Vec3 facing = titan.node->forward().horizontal().normalized();
   const float off = std::abs(Vec3::SignedAngle((player - titan.position).horizontal(), facing, Vec3::up()));
   const bool behind = off >= kBehindDegrees;
@@ -120,18 +127,13 @@ void Bot::Fight(engine::Engine& engine, const Titan& titan, const Vec3& player) 
     return;
   }
 
-  // Props that lie more behind the Titan than the player does bring it round.
-  const float here = std::min(Behindness(player, titan.position, facing), kFarEnoughBehind) -
-                     0.2f * Vec3::Distance(player.horizontal(), titan.position.horizontal());
+  // Props that are better places to strike from than where the player is bring it round.
+  const float here = StrikingPlace(player, titan.position, facing);
   if (auto prop = PickProp(engine, player, here + 3.0f, [&](const Vec3& p) {
         // Not into its arms: the props right in front of it count for less.
         const float front = -Behindness(p, titan.position, facing);
         const float side = std::abs(Vec3::Dot((p - titan.position).horizontal(), Vec3::Cross(Vec3::up(), facing)));
-        // Far behind it is no better than just behind it, and the level's far
-        // walls lead nowhere: near the Titan is better.
-        const float behindIt = std::min(Behindness(p, titan.position, facing), kFarEnoughBehind);
-        return behindIt - 0.2f * Vec3::Distance(p.horizontal(), titan.position.horizontal()) -
-               (front > 0 && side < 12.0f ? 20.0f : 0.0f);
+        return StrikingPlace(p, titan.position, facing) - (front > 0 && side < 12.0f ? 20.0f : 0.0f);
       })) {
     Tap(*prop, "a prop further round");
     return;

@@ -45,15 +45,15 @@ class Bot {
   void Act(engine::Engine& engine, double now);
 
  private:
-  struct Titan {
+  struct TitanInView {
     engine::Node* node;
     engine::Vec3 position;
     std::string state;
   };
 
   void Think(engine::Engine& engine, const nlohmann::json& probe);
-  void Fight(engine::Engine& engine, const Titan& titan, const engine::Vec3& player);
-  std::optional<Titan> NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
+  void Fight(engine::Engine& engine, const TitanInView& titan, const engine::Vec3& player);
+  std::optional<TitanInView> NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
                                         const engine::Vec3& player) const;
   // A hookable prop in view and in reach, scored by `score` with a little chance
   // added; none when no prop scores above `atLeast`.

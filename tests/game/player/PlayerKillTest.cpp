@@ -32,9 +32,8 @@ using engine::Vec3;
 using State = PlayerController::State;
 
 constexpr float kDt = 1.0f / 50.0f;
-// The sword's sphere and the weak spot's overlap at this distance between their centres.
+// The distance between the sword's centre and the weak spot's that a strike is held at.
 constexpr float kSwordReach = 1.7f;
-constexpr float kTouching = 1.8f;  // the two radii
 constexpr const char* kNeck = "Armature/Root/Hips/Spine/Chest/Neck";
 
 class PlayerKillTest : public ::testing::Test {
@@ -66,7 +65,8 @@ class PlayerKillTest : public ::testing::Test {
   }
 
   struct Strike {
-    float reach;  // from the sword's centre to the weak spot's
+    float reach;     // from the sword's centre to the weak spot's
+    float touching;  // the reach at which their spheres meet: the two radii
     float ahead;  // how far the player stands ahead of the Titan's middle, along its facing
   };
   // Holds the player's sword on the Titan's weak spot for a few frames, coming
@@ -85,7 +85,9 @@ class PlayerKillTest : public ::testing::Test {
       const Vec3 touch = weakSpot.bounds().center + side * kSwordReach;
       player->node().position(touch + (player->node().position() - sword.position()));
       Step();
-      strike = {Vec3::Distance(sword.position(), weakSpot.bounds().center),
+      const float radii = weakSpot.bounds().extents.x +
+                          sword.sceneObject().GetComponent<engine::Collider>()->bounds().extents.x;
+      strike = {Vec3::Distance(sword.position(), weakSpot.bounds().center), radii,
                 Vec3::Dot(player->node().position() - t.node().position(), t.node().forward())};
     }
     capsule.enabled(true);
@@ -105,7 +107,8 @@ TEST_F(PlayerKillTest, AStrikeFromBehindKillsTheTitanThroughItsCutsceneAndHandsT
   ASSERT_EQ(t.node().Find(std::string(kNeck) + "/Hurtbox")->sceneObject().name(), "Hurtbox");
   const int killedBefore = Game::Instance().titansKilled();
 
-  ASSERT_LT(StrikeWeakSpot(t, 180).reach, kTouching);
+  const Strike strike = StrikeWeakSpot(t, 180);
+  ASSERT_LT(strike.reach, strike.touching);
   ASSERT_EQ(player->CurrentState(), State::Attack) << "the strike from behind starts the kill";
   EXPECT_FALSE(player->movementController()->InControl());
   EXPECT_EQ(t.stateName(), "GettingHit");
@@ -132,7 +135,7 @@ TEST_F(PlayerKillTest, AStrikeFromAheadOfTheTitansMiddleDoesNothing) {
   // As far to the front as a sword reaches the back of the neck: beside it, a
   // little ahead of the Titan's middle.
   const Strike strike = StrikeWeakSpot(t, 65);
-  ASSERT_LT(strike.reach, kTouching);
+  ASSERT_LT(strike.reach, strike.touching);
   ASSERT_GT(strike.ahead, 0.0f);
   EXPECT_NE(player->CurrentState(), State::Attack);
   EXPECT_TRUE(player->movementController()->InControl());
