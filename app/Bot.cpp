@@ -24,6 +24,8 @@ constexpr const char* kHookable = "Hookable";
 constexpr const char* kWeakSpot = "Hurtbox";
 constexpr int kSwipeFrames = 20;
 constexpr float kFarEnoughBehind = 20.0f;
+constexpr float kWayRound = 30.0f;
+constexpr float kNoWay = 1e6f;
 // Swipes are sized on a screen this wide and scaled to the real one.
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kSwipePixelsPerDegree = 4.0f;
@@ -133,6 +135,8 @@ void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& pl
         // Not into its arms: the props right in front of it count for less.
         const float front = -Behindness(p, titan.position, facing);
         const float side = std::abs(Vec3::Dot((p - titan.position).horizontal(), Vec3::Cross(Vec3::up(), facing)));
+        // Beyond this it is no way round the Titan: over the level's back wall lies nothing.
+        if (Vec3::Distance(p.horizontal(), titan.position.horizontal()) > kWayRound) return -kNoWay;
         return StrikingPlace(p, titan.position, facing) - (front > 0 && side < 12.0f ? 20.0f : 0.0f);
       })) {
     Tap(*prop, "a prop further round");
