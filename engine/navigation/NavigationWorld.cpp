@@ -221,7 +221,11 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
   params.radius = agent.radius_;
   params.height = agent.height_;
   params.maxAcceleration = agent.acceleration_;
-  params.maxSpeed = agent.speed_;
+  // A stopped agent keeps its move target and only loses its speed: it brakes as
+  // before, and its path's corners go on following where it really stands, so
+  // one that slides past a corner while braking steers on to the next corner,
+  // not back to the one behind it.
+  params.maxSpeed = agent.isStopped_ ? 0.0f : agent.speed_;
   params.collisionQueryRange = agent.radius_ * 12.0f;
   params.pathOptimizationRange = agent.radius_ * 30.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -250,7 +254,7 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
   const Vec3 position = agent.node().position();
   const bool arrived = agent.stoppingDistance_ > 0.0f &&
                        Vec3::Distance(position, agent.destination_) <= agent.stoppingDistance_;
-  const bool wantsToMove = agent.hasDestination_ && !agent.isStopped_ && !arrived;
+  const bool wantsToMove = agent.hasDestination_ && !arrived;
   if (wantsToMove && !agent.moving_) {
     agent.moving_ = m.crowd->requestMoveTarget(idx, static_cast<dtPolyRef>(agent.destinationPoly_),
                                                &agent.destination_.x);
@@ -266,9 +270,6 @@ void NavigationWorld::Follow(NavMeshAgent& agent, float dt) {
   agent.velocity_ = Vec3(a->vel[0], a->vel[1], a->vel[2]);
   if (agent.moving_ && a->ncorners > 0) {
     agent.steeringTarget_ = Vec3(a->cornerVerts[0], a->cornerVerts[1], a->cornerVerts[2]);
-  } else if (agent.hasDestination_ && agent.isStopped_) {
-    // Stopped on its way, it still knows where its path turns next (a walker
-    // that stops to turn toward that corner needs it).
   } else {
     agent.steeringTarget_ = agent.moving_ ? agent.destination_ : position;
   }

@@ -20,6 +20,10 @@ class Button : public Component {
   bool IsInteractable() const;
 
   Event<> onClick;
+  // The pointer went down on this button, and came up again (on it or elsewhere):
+  // what a pressed look follows from the first touch, before any click.
+  Event<> onPress;
+  Event<> onRelease;
 
  private:
   bool interactable_ = true;

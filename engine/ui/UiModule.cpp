@@ -236,11 +236,13 @@ void UiModule::SampleInput() {
   if (pointer_.down) {
     pressed_ = onGui ? nullptr : ButtonInHits(at);
     pressOnUi_ = onUi;
+    if (Button* pressed = pressed_.get(); pressed && pressed->IsInteractable()) pressed->onPress.Invoke();
   }
   if (pointer_.up) {
     Button* pressed = pressed_.get();
     pressed_.reset();
     pressOnUi_ = false;
+    if (pressed) pressed->onRelease.Invoke();
     if (pressed && !onGui && ButtonInHits(at) == pressed && pressed->IsInteractable()) pressed->onClick.Invoke();
   }
 }

@@ -2,11 +2,17 @@
 
 #include "engine/content/ComponentRegistry.h"
 #include "game/ui/UIGenericButton.h"
+#include "game/ui/UILevel.h"
+#include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuTutorial.h"
+#include "game/ui/UIPanelInGame.h"
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIGenericButton>();
   registry.Register<UIMainMenuTutorial>();
+  registry.Register<UILevel>();
+  registry.Register<UIPanelInGame>();
+  registry.Register<UIMainMenu>();
   registry.Register<UITutorial>();
 }

@@ -26,7 +26,11 @@ void UIGenericButton::Awake() {
   if (fillBack_) enabledColorBack_ = fillBack_->color();
   disabledColorFront_ = kDisabledColorFront;
   disabledColorBack_ = kDisabledColorBack;
-  if (button_) button_->onClick.Subscribe(*this, [this] { ButtonDown(); });
+  if (button_) {
+    button_->onClick.Subscribe(*this, [this] { ButtonDown(); });
+    button_->onPress.Subscribe(*this, [this] { Hold(true); });
+    button_->onRelease.Subscribe(*this, [this] { Hold(false); });
+  }
   // A button placed inactive starts greyed out.
   Active(active_);
 }
@@ -45,6 +49,17 @@ void UIGenericButton::Active(bool value) {
   if (content_) content_->alpha(value ? 1.0f : kInactiveOpacity);
   if (fillFront_) fillFront_->color(value ? enabledColorFront_ : disabledColorFront_);
   if (fillBack_) fillBack_->color(value ? enabledColorBack_ : disabledColorBack_);
+}
+
+void UIGenericButton::Hold(bool held) {
+  // A button that would ignore the press does not look pressed either.
+  if (held && (!interactable_ || !active_)) return;
+  node().localScale(engine::Vec3::one() * (held ? kHeldScale : 1.0f));
+  Active(active_);
+  if (held && fillFront_) {
+    const engine::Color c = enabledColorFront_;
+    fillFront_->color({c.r * kHeldShade, c.g * kHeldShade, c.b * kHeldShade, c.a});
+  }
 }
 
 void UIGenericButton::Play(const char* state) {

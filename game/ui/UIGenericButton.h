@@ -22,6 +22,9 @@ class UIGenericButton : public engine::Component {
   static constexpr float kAppearSeconds = 0.2f;
   static constexpr float kPressSeconds = 0.1f;
   static constexpr float kInactiveOpacity = 0.5f;
+  // How a held button looks until the finger lifts: pushed in and a shade darker.
+  static constexpr float kHeldScale = 0.93f;
+  static constexpr float kHeldShade = 0.8f;
   static constexpr engine::Color kDisabledColorFront{0.56f, 0.56f, 0.56f, 1.0f};
   static constexpr engine::Color kDisabledColorBack{0.44f, 0.44f, 0.44f, 1.0f};
 
@@ -50,6 +53,7 @@ class UIGenericButton : public engine::Component {
 
  private:
   void Play(const char* state);
+  void Hold(bool held);
 
   std::string buttonName_;
   bool active_ = true;

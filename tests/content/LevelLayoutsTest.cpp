@@ -22,6 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/BoxCollider.h"
@@ -111,7 +112,7 @@ TEST_P(LevelLayoutTest, TitansReachTheTowerAndThePlayerWhoStartsOnGroundWithAHoo
   engine::RaycastHit ground;
   ASSERT_TRUE(engine::Physics::Raycast(start, Vec3::down(), ground, kPlayerCentreHeight + 0.1f));
   EXPECT_NEAR(ground.distance, kPlayerCentreHeight, 0.1f) << "the start stands on the ground, not in it";
-  EXPECT_GE(ground.normal.y, std::cos(kPlayerMaxSlope * 3.14159265f / 180.0f));
+  EXPECT_GE(ground.normal.y, std::cos(kPlayerMaxSlope * engine::Mathf::Deg2Rad));
   const int groundLayer = ground.node->sceneObject().layer();
   EXPECT_TRUE(groundLayer == engine::Layers::NameToLayer("Solid") ||
               groundLayer == engine::Layers::NameToLayer("Default"));

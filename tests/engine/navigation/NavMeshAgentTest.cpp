@@ -128,6 +128,27 @@ TEST_F(NavMeshAgentTest, AStoppedAgentStillSteersToTheCornerOfItsPath) {
   EXPECT_LT(Vec3::Distance(agent.steeringTarget(), agent.node().position()), 0.01f) << "with no path, its own position";
 }
 
+// One that brakes slowly slides past the corner it was steering to: what it steers to
+// then is the way on from where it stopped, not back to that corner (a walker that
+// turns toward its steering target before walking would turn round and stall there).
+TEST_F(NavMeshAgentTest, AStoppedAgentSlidingPastItsCornerSteersOnNotBack) {
+  auto& agent = Agent("Walker", Vec3(0, 0, -5));
+  agent.speed(5);
+  agent.acceleration(2);  // brakes over six units
+  agent.SetDestination(Vec3(0, 0, 5));
+  world.Step(3, kDt);
+  const Vec3 corner = agent.steeringTarget();
+  ASSERT_GT(std::fabs(corner.x), kWallHalfLength) << "round the wall's end";
+  ASSERT_TRUE(WalkUntilNear(agent, corner, 1.5f, 10.0f));
+  const Vec3 heading = agent.velocity();
+  agent.isStopped(true);
+  world.RunFor(4.0f, kDt);
+  ASSERT_LT(agent.velocity().magnitude(), 0.01f);
+  const Vec3 position = agent.node().position();
+  ASSERT_LT(Vec3::Dot(corner - position, heading), 0.0f) << "it slid past the corner";
+  EXPECT_LT(Vec3::Distance(agent.steeringTarget(), Vec3(0, 0, 5)), 0.3f) << "straight on to its destination";
+}
+
 TEST_F(NavMeshAgentTest, HaltsItsStoppingDistanceShortOfTheDestination) {
   auto& agent = Agent("Walker", Vec3(-8, 0, -5));
   agent.stoppingDistance(3.0f);

@@ -64,6 +64,25 @@ TEST_F(ClickTest, PressThatLeavesTheButtonDoesNotClick) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ClickTest, APressIsReportedAtTouchDownAndItsReleaseWhereverItEnds) {
+  int clicks = 0, presses = 0, releases = 0;
+  Button& b = MakeButton("Play", canvas.node(), clicks);
+  b.onPress.Subscribe([&presses] { ++presses; });
+  b.onRelease.Subscribe([&releases] { ++releases; });
+  ui.ui->SubmitPointer({true, false, true, kCentre});
+  ui.world.Step();
+  EXPECT_EQ(presses, 1) << "at touch-down, before any click";
+  EXPECT_EQ(releases + clicks, 0);
+  ui.ui->SubmitPointer({false, true, false, {kCentre.x, 100}});  // lifted off the button
+  ui.world.Step();
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(clicks, 0);
+  // A button that would not take the click does not look pressed either.
+  b.interactable(false);
+  ui.Tap(kCentre);
+  EXPECT_EQ(presses, 1);
+}
+
 TEST_F(ClickTest, TopmostTargetTakesTheTapAndPanelsBlock) {
   int below = 0, above = 0;
   MakeButton("Below", canvas.node(), below);

@@ -74,6 +74,25 @@ TEST_F(UIGenericButtonTest, ClicksRightAfterAppearingAreIgnored) {
   EXPECT_EQ(presses.size(), 1u);
 }
 
+TEST_F(UIGenericButtonTest, AHeldButtonLooksPressedOnlyWhenItWouldTakeThePress) {
+  auto* pointer = button->GetComponent<engine::Button>();
+  auto* front = button->node().Find("Background02")->sceneObject().GetComponent<engine::Image>();
+  const engine::Color green{0, 1, 0, 1};
+  auto held = [&] { return button->node().localScale().x < 1.0f && front->color().g < green.g; };
+  pointer->onPress.Invoke();
+  EXPECT_TRUE(held()) << "pushed in and darker from the first touch";
+  pointer->onRelease.Invoke();
+  EXPECT_FLOAT_EQ(button->node().localScale().x, 1.0f);
+  EXPECT_EQ(front->color(), green);
+
+  button->Active(false);
+  pointer->onPress.Invoke();
+  EXPECT_FALSE(held());
+  EXPECT_EQ(front->color(), UIGenericButton::kDisabledColorFront) << "an inactive button stays grey";
+  pointer->onRelease.Invoke();
+  EXPECT_EQ(front->color(), UIGenericButton::kDisabledColorFront);
+}
+
 class FirstRunFlowTest : public ::testing::Test, public GameCoreFixture {
  protected:
   FirstRunFlowTest() {
