@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "app/Bot.h"
 #include "app/DataPaths.h"
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
@@ -196,6 +197,8 @@ int RunGame(const Options& options) {
       if (!recorder->ok()) throw std::runtime_error("cannot write the input recording to " + options.recordPath);
       modules.input().recorder(std::move(recorder));
     }
+    std::unique_ptr<Bot> bot;
+    if (options.bot) bot = std::make_unique<Bot>(modules.input(), registry);
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
         case engine::ScriptActionKind::Probe:
@@ -232,6 +235,7 @@ int RunGame(const Options& options) {
         modules.render().RequestCapture(options.screenshotPath, 1);
         screenshotTaken = true;
       }
+      if (bot) bot->Act(engine, engine.clock().realTime);
       engine.Frame(static_cast<float>(dt));
       if (window) modules.render().Present();
       if (options.probeEvery && engine.clock().realTime + 1e-9 >= nextProbe) {

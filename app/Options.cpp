@@ -63,6 +63,7 @@ const char* UsageText() {
          "  --trace FILE        write a JSON-lines trace of the run (scene loads, log lines, analytics, probes)\n"
          "  --probe-every S     write a state snapshot to the trace every S seconds\n"
          "  --script FILE       play scripted input from FILE\n"
+         "  --bot               let the built-in player play the level (taps and drags, choices from --seed)\n"
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
          "  --at S              when to take --screenshot, in seconds (default 0)\n"
@@ -124,6 +125,8 @@ Options ParseOptions(int argc, char** argv) {
       if (!(*o.probeEvery > 0.0)) throw std::invalid_argument("--probe-every must be positive");
     } else if (a == "--script") {
       o.scriptPath = value(a);
+    } else if (a == "--bot") {
+      o.bot = true;
     } else if (a == "--record") {
       o.recordPath = value(a);
     } else if (a == "--ads") {
@@ -139,6 +142,7 @@ Options ParseOptions(int argc, char** argv) {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
   }
+  if (o.bot && !o.scriptPath.empty()) throw std::invalid_argument("--bot and --script both play the input: give one");
   if (o.seconds && *o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
   if (o.frames && *o.frames < 0) throw std::invalid_argument("--frames must not be negative");
   if (o.headless && o.seconds && *o.seconds > 0 && *o.seconds < o.fixedDt * 0.5) {

@@ -23,6 +23,7 @@ struct Options {
   int height = 1920;
   bool sizeGiven = false;
   std::string scriptPath;
+  bool bot = false;  // the built-in player plays instead of a person or a script
   std::string recordPath;
   std::string screenshotPath;
   double screenshotAt = 0.0;

@@ -234,7 +234,7 @@ void Titan::BehaviourTick() {
   const bool recentlySeen = values.chasePlayer && now - lastSeenPlayerTime_ < values.searchForPlayerTime;
   const bool mayChase = (!titanFollowingPlayer && now - endChaseTime_ > values.minNotChaseTime) ||
                         (chasing() && now - startChaseTime_ > values.maxChaseTime);
-  const bool idling = CurrentState_ == Idle_.get();
+  const bool idleRepeated = CurrentState_ == Idle_.get();
 
   if (recentlySeen && mayChase) {
     if (!titanFollowingPlayer) {
@@ -248,7 +248,7 @@ void Titan::BehaviourTick() {
       Walk_->goalRadius = bodySize() + kPlayerGoalMargin;
       ChangeState(*Walk_);
     } else if ((roll <= values.chanceAttackPlayer && CurrentState_ != Attack_.get()) ||
-               (idling && currentStateIterations_ >= 1)) {
+               (idleRepeated && currentStateIterations_ >= 1)) {
       AttackTarget(player.node());
     } else {
       IdleFor(values.idleTime.GetRandomValue() * kIdleNearPlayerShare);
@@ -268,7 +268,7 @@ void Titan::BehaviourTick() {
   }
   if (distanceToTower_ >= bodySize() + ProtectObjective::radius + kTowerWalkMargin) {
     if ((roll <= values.chanceMoveTowardTower && CurrentState_ != Walk_.get()) ||
-        (idling && currentStateIterations_ >= 1)) {
+        (idleRepeated && currentStateIterations_ >= 1)) {
       Walk_->target = &tower->node();
       Walk_->duration = values.walkTime.GetRandomValue();
       Walk_->untilReachGoal = false;
@@ -278,7 +278,7 @@ void Titan::BehaviourTick() {
       IdleFor(values.idleTime.GetRandomValue());
     }
   } else if ((roll <= values.chanceAttackTower && CurrentState_ != Attack_.get()) ||
-             (idling && currentStateIterations_ >= 2)) {
+             (idleRepeated && currentStateIterations_ >= 2)) {
     AttackTarget(tower->node());
   } else {
     IdleFor(values.idleTime.GetRandomValue() * kIdleNearTowerShare);

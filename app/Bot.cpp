@@ -1,0 +1,240 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/content/StateProbe.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Trace.h"
+#include "engine/input/InputModule.h"
+#include "engine/math/Mathf.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr const char* kHookable = "Hookable";
+constexpr const char* kWeakSpot = "Hurtbox";
+constexpr int kSwipeFrames = 20;
+constexpr float kFarEnoughBehind = 20.0f;
+constexpr float kWayRound = 30.0f;
+constexpr float kNoWay = 1e6f;
+// Swipes are sized on a screen this wide and scaled to the real one.
+constexpr float kReferenceWidth = 1080.0f;
+constexpr float kSwipePixelsPerDegree = 4.0f;
+
+Vec3 ReadVec3(const nlohmann::json& v) {
+  if (!v.is_array() || v.size() != 3) return {};
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+engine::Node* FindNamed(engine::Node& under, const std::string& name) {
+  for (engine::Node* child : under.children()) {
+    if (child->sceneObject().name() == name) return child;
+    if (engine::Node* found = FindNamed(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+// How far `at` lies behind the Titan, along the way its back faces.
+float Behindness(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
+  return Vec3::Dot((at - titan).horizontal(), -titanForward.horizontal().normalized());
+}
+
+// How good a place `at` is to strike from: far behind the Titan is no better than
+// just behind it (and the level's far walls lead nowhere), and near it is better.
+float StrikingPlace(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
+  return std::min(Behindness(at, titan, titanForward), kFarEnoughBehind) -
+         0.2f * Vec3::Distance(at.horizontal(), titan.horizontal());
+}
+
+}  // namespace
+
+Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry) : input_(input), registry_(registry) {}
+
+void Bot::Act(engine::Engine& engine, double now) {
+  if (pathAt_ < path_.size()) {
+    PlayGesture();
+    return;
+  }
+  if (now < nextThink_) return;
+  nextThink_ = now + kThinkEvery;
+  Think(engine, engine::CollectProbe(engine, registry_));
+}
+
+void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
+  if (!probe.contains("Game") || !probe.contains("PlayerController")) return;
+  const nlohmann::json& player = probe["PlayerController"];
+  if (probe["Game"].value("state", "") != "Play" || !player.value("inputActive", false)) return;
+  // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
+  if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
+  const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));
+  if (const std::optional<TitanInView> titan = NearestLiveTitan(engine, probe, at)) Fight(engine, *titan, at);
+}
+
+std::optional<Bot::TitanInView> Bot::NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
+                                                const Vec3& player) const {
+  std::optional<TitanInView> best;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  const nlohmann::json titans = probe.contains("Titan") ? probe["Titan"].value("titans", nlohmann::json::array())
+                                                        : nlohmann::json::array();
+  for (const nlohmann::json& t : titans) {
+    if (t.value("IsDead", true)) continue;
+    engine::SceneObject* object = engine.FindObject(t.value("name", ""));
+    if (!object) continue;
+    const Vec3 p = ReadVec3(t.value("position", nlohmann::json()));
+    const float d = Vec3::Distance(p, player);
+    if (d >= bestDistance) continue;
+    bestDistance = d;
+    best = TitanInView{&object->node(), p, t.value("state", "")};
+  }
+  return best;
+}
+
+void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& player) {
+  const Vec3 facing = titan.node->forward().horizontal().normalized();
+  const float off = std::abs(Vec3::SignedAngle((player - titan.position).horizontal(), facing, Vec3::up()));
+  const bool behind = off >= kBehindDegrees;
+
+  // A striking Titan close by: get away from it first, to whatever lies farthest.
+  const bool danger = titan.state.find("Attack") != std::string::npos &&
+                      Vec3::Distance(player.horizontal(), titan.position.horizontal()) < kDangerDistance;
+  if (danger && !behind) {
+    const float here = Vec3::Distance(player, titan.position);
+    if (auto prop = PickProp(engine, player, here + 5.0f,
+                             [&](const Vec3& p) { return Vec3::Distance(p, titan.position); })) {
+      Tap(*prop, "away from a blow");
+      return;
+    }
+  }
+
+  if (behind) {
+    // The weak spot's shape, not its node, is what a throw must meet.
+    const engine::Node* weakSpot = FindNamed(*titan.node, kWeakSpot);
+    const engine::Collider* shape = weakSpot ? weakSpot->sceneObject().GetComponent<engine::Collider>() : nullptr;
+    if (shape && Vec3::Distance(shape->bounds().center, player) < kStrikeReach) {
+      if (auto spot = OnScreen(shape->bounds().center)) {
+        Tap(*spot, "the weak spot");
+        return;
+      }
+    }
+    SwipeToward(player, titan.position);
+    return;
+  }
+
+  // Props that are better places to strike from than where the player is bring it round.
+  const float here = StrikingPlace(player, titan.position, facing);
+  if (auto prop = PickProp(engine, player, here + 3.0f, [&](const Vec3& p) {
+        // Not into its arms: the props right in front of it count for less.
+        const float front = -Behindness(p, titan.position, facing);
+        const float side = std::abs(Vec3::Dot((p - titan.position).horizontal(), Vec3::Cross(Vec3::up(), facing)));
+        // Beyond this it is no way round the Titan: over the level's back wall lies nothing.
+        if (Vec3::Distance(p.horizontal(), titan.position.horizontal()) > kWayRound) return -kNoWay;
+        return StrikingPlace(p, titan.position, facing) - (front > 0 && side < 12.0f ? 20.0f : 0.0f);
+      })) {
+    Tap(*prop, "a prop further round");
+    return;
+  }
+  // Nothing useful in view: look toward a point beside and behind the Titan.
+  const Vec3 side = Vec3::Cross(Vec3::up(), facing) * (engine.random().value() < 0.5f ? 25.0f : -25.0f);
+  SwipeToward(player, titan.position - facing * 25.0f + side);
+}
+
+template <class Score>
+std::optional<Vec2> Bot::PickProp(engine::Engine& engine, const Vec3& player, float atLeast, Score score) {
+  std::optional<Vec2> best;
+  float bestScore = atLeast;
+  for (engine::Component* c : engine.components()) {
+    auto* collider = dynamic_cast<engine::Collider*>(c);
+    if (!collider || collider->destroyed() || !collider->sceneObject().activeInHierarchy()) continue;
+    if (collider->sceneObject().tag() != kHookable || collider->sceneObject().name() == kWeakSpot) continue;
+    // Aim a little above the middle of its shape, where a throw meets it first.
+    const engine::Bounds bounds = collider->bounds();
+    const Vec3 aim = bounds.center + Vec3(0, bounds.extents.y * 0.3f, 0);
+    const float d = Vec3::Distance(aim, player);
+    if (d < 6.0f || d > kHookReach) continue;
+    const std::optional<Vec2> on = OnScreen(aim);
+    if (!on) continue;
+    const float s = score(aim) + engine.random().Range(0.0f, 4.0f);
+    if (s <= bestScore) continue;
+    bestScore = s;
+    best = on;
+  }
+  return best;
+}
+
+std::optional<Vec2> Bot::OnScreen(const Vec3& world) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return std::nullopt;
+  const Vec3 p = camera->WorldToScreenPoint(world);
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float h = static_cast<float>(camera->pixelHeight());
+  // Off the edges, or under the top and bottom bands where the level's buttons sit.
+  if (p.z <= 0 || p.x < w * 0.05f || p.x > w * 0.95f || p.y < h * 0.1f || p.y > h * 0.85f) return std::nullopt;
+  return Vec2{p.x, p.y};
+}
+
+void Bot::SwipeToward(const Vec3& player, const Vec3& goal) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const Vec3 look = camera->node().forward().horizontal();
+  const float turn = Vec3::SignedAngle(look, (goal - player).horizontal(), Vec3::up());
+  if (std::abs(turn) < 10.0f) return;
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float h = static_cast<float>(camera->pixelHeight());
+  // A finger moved right turns the view right, by the share of the screen's width it
+  // crossed; a swipe turns it a bounded step at a time.
+  const float perDegree = kSwipePixelsPerDegree * w / kReferenceWidth;
+  const float dx = engine::Mathf::Clamp(turn * perDegree, -kMaxSwipePixels * w / kReferenceWidth,
+                                        kMaxSwipePixels * w / kReferenceWidth);
+  const Vec2 from{w * 0.5f - dx * 0.5f, h * 0.5f};
+  Swipe(from, {from.x + dx, from.y});
+}
+
+// ---------------------------------------------------------------- gestures
+
+void Bot::Tap(Vec2 at, const char* why) {
+  engine::Trace::Write("bot", {{"gesture", "tap"}, {"why", why}, {"at", {at.x, at.y}}});
+  path_.assign({at, at});
+  pathAt_ = 0;
+}
+
+void Bot::Swipe(Vec2 from, Vec2 to) {
+  engine::Trace::Write("bot", {{"gesture", "swipe"}, {"from", {from.x, from.y}}, {"to", {to.x, to.y}}});
+  path_.clear();
+  for (int i = 0; i <= kSwipeFrames; ++i) {
+    const float f = static_cast<float>(i) / kSwipeFrames;
+    path_.push_back({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+  }
+  pathAt_ = 0;
+}
+
+void Bot::PlayGesture() {
+  const Vec2 at = path_[pathAt_];
+  if (pathAt_ == 0) {
+    Push((engine::InputEventKind::PointerMove), at);
+    Push((engine::InputEventKind::PointerDown), at);
+  } else if (pathAt_ + 1 == path_.size()) {
+    Push((engine::InputEventKind::PointerMove), at);
+    Push((engine::InputEventKind::PointerUp), at);
+  } else {
+    Push((engine::InputEventKind::PointerMove), at);
+  }
+  ++pathAt_;
+}
+
+void Bot::Push(engine::InputEventKind kind, Vec2 at) {
+  engine::InputEvent e;
+  e.kind = kind;
+  e.x = at.x;
+  e.y = at.y;
+  e.scripted = true;
+  input_.Push(e);
+}

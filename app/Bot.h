@@ -1,0 +1,77 @@
+#pragma once
+// A player made of code, for testers and soak runs. It sees what a person sees
+// and what the state probe shows (the game's state, the player's, each Titan's)
+// and answers only with taps and drags on screen positions, pushed into the input
+// as a finger's would be: it throws the hook at props that lead behind the
+// nearest Titan, away from a Titan that strikes, and at the weak spot once it is
+// behind one; with nothing useful in view it swipes to turn the view. Its choices
+// draw on the game's seeded random source, so a seed replays a run.
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputEvent.h"
+#include "engine/math/Vec3.h"
+
+namespace engine {
+class ComponentRegistry;
+class Engine;
+class InputModule;
+class Node;
+}  // namespace engine
+
+class Bot {
+ public:
+  // How often it looks and decides, in seconds of game time.
+  static constexpr double kThinkEvery = 0.25;
+  // A throw is a press released a frame later on the same pixel; a swipe is long
+  // and far enough never to be taken for one, and no longer than this on a
+  // 1080-pixel-wide screen.
+  static constexpr float kMaxSwipePixels = 250.0f;
+  // Hook throws reach no further than this.
+  static constexpr float kHookReach = 90.0f;
+  // A long throw arcs over its mark: the weak spot is thrown at from no further than this.
+  static constexpr float kStrikeReach = 35.0f;
+  // Behind a Titan is this far off its facing, or more.
+  static constexpr float kBehindDegrees = 100.0f;
+  // A Titan this near that strikes is run from.
+  static constexpr float kDangerDistance = 30.0f;
+
+  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry);
+
+  // Before each frame: looks, decides and pushes this frame's pointer events.
+  void Act(engine::Engine& engine, double now);
+
+ private:
+  struct TitanInView {
+    engine::Node* node;
+    engine::Vec3 position;
+    std::string state;
+  };
+
+  void Think(engine::Engine& engine, const nlohmann::json& probe);
+  void Fight(engine::Engine& engine, const TitanInView& titan, const engine::Vec3& player);
+  std::optional<TitanInView> NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
+                                        const engine::Vec3& player) const;
+  // A hookable prop in view and in reach, scored by `score` with a little chance
+  // added; none when no prop scores above `atLeast`.
+  template <class Score>
+  std::optional<engine::Vec2> PickProp(engine::Engine& engine, const engine::Vec3& player, float atLeast, Score score);
+  static std::optional<engine::Vec2> OnScreen(const engine::Vec3& world);
+  void SwipeToward(const engine::Vec3& player, const engine::Vec3& goal);
+
+  void Tap(engine::Vec2 at, const char* why);
+  void Swipe(engine::Vec2 from, engine::Vec2 to);
+  void Push(engine::InputEventKind kind, engine::Vec2 at);
+  void PlayGesture();
+
+  engine::InputModule& input_;
+  const engine::ComponentRegistry& registry_;
+  double nextThink_ = 0;
+
+  // The gesture under way: points to visit, one a frame, pressed along them.
+  std::vector<engine::Vec2> path_;
+  size_t pathAt_ = 0;
+};
