@@ -94,7 +94,15 @@ TEST(BotScenario, TheBotWinsTheFirstLevelThroughInputAndASeedReplaysTheRun) {
 
   const scenario::RunResult b = second.Run(kBotRun);
   ASSERT_EQ(b.status, 0) << b.output;
-  EXPECT_EQ(a.trace, b.trace) << "the same seed plays the same run";
+  // Each run has its own data folder and so its own device id, which the ad network
+  // is told; everything else replays.
+  const auto withoutDeviceId = [](std::vector<nlohmann::json> trace) {
+    for (nlohmann::json& e : trace) {
+      if (e.value("event", "") == "ads" && e.value("call", "") == "set_user") e.erase("user");
+    }
+    return trace;
+  };
+  EXPECT_EQ(withoutDeviceId(a.trace), withoutDeviceId(b.trace)) << "the same seed plays the same run";
 }
 
 TEST(BotScenario, TheBotAndAScriptAreNotGivenTogether) {
