@@ -215,7 +215,7 @@ int RunGame(const Options& options) {
       }
     });
     engine.Boot(options.scene);
-    FrameClock frameClock(window ? 0.0 : options.fixedDt, SteadySeconds,
+    FrameClock frameClock(window && !options.fixedDtGiven ? 0.0 : options.fixedDt, SteadySeconds,
                           [&modules] { return modules.render().captureSeconds(); });
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
     bool screenshotTaken = options.screenshotPath.empty();

@@ -58,7 +58,7 @@ const char* UsageText() {
          "  --content DIR       load the game's content from DIR instead of the built-in folder\n"
          "  --seed N            seed the random source (same seed, same content, same script: same run)\n"
          "  --scene NAME        start in scene NAME instead of \"LoaderScene\"\n"
-         "  --fixed-dt DT       headless frame length in seconds (default 1/60)\n"
+         "  --fixed-dt DT       frame length in seconds (headless default 1/60; given, a window steps by it too)\n"
          "  --size WxH          screen size in pixels (headless default 1080x1920, window default 720x1280)\n"
          "  --trace FILE        write a JSON-lines trace of the run (scene loads, log lines, analytics, probes)\n"
          "  --probe-every S     write a state snapshot to the trace every S seconds\n"
@@ -115,6 +115,7 @@ Options ParseOptions(int argc, char** argv) {
         throw std::invalid_argument("--fixed-dt: out of range: '" + text + "' (from 0.0001 to 1 second)");
       }
       o.fixedDt = static_cast<float>(dt);
+      o.fixedDtGiven = true;
     } else if (a == "--size") {
       ParseSize(value(a), o.width, o.height);
       o.sizeGiven = true;

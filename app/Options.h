@@ -17,6 +17,8 @@ struct Options {
   bool seedGiven = false;
   std::string scene = "LoaderScene";
   float fixedDt = 1.0f / 60.0f;
+  // Given on the command line: a windowed run steps by it as well, instead of the real clock.
+  bool fixedDtGiven = false;
   std::string tracePath;
   std::optional<double> probeEvery;
   int width = 1080;

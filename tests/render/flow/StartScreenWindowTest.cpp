@@ -55,8 +55,14 @@ TEST(StartScreenWindow, TheStartScreenOverTheLevelThenTheHud) {
                                           << "3.6 screenshot " << shot("hud.png") << "\n"
                                           << "3.7 quit\n";
     const scenario::RunResult r = run.Run("--script '" + (run.dir() / "play.txt").string() + "' --size " +
-                                          std::to_string(o.width) + "x" + std::to_string(o.height) + " --seconds 10");
+                                          std::to_string(o.width) + "x" + std::to_string(o.height) +
+                                          " --seconds 10 --fixed-dt 0.0166667 --probe-every 1");
     ASSERT_EQ(r.status, 0) << r.output;
+    // Frames step by --fixed-dt, not by the real clock, so the press is drawn held
+    // however slowly a loaded machine renders: the first probe comes on frame 60.
+    const auto probes = r.Events("probe");
+    ASSERT_FALSE(probes.empty()) << r.output;
+    EXPECT_EQ(probes.front()["frame"], 60);
     const Frame start(shot("start.png")), held(shot("held.png")), hud(shot("hud.png"));
     for (const Frame* f : {&start, &held, &hud}) {
       ASSERT_TRUE(f->loaded()) << r.output;
