@@ -36,7 +36,7 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
                                         << "3.8 tap @Next\n"
                                         << "4.8 screenshot " << shot("level.png") << "\n"
                                         << "4.9 quit\n";
-  const scenario::RunResult r = run.Run("--script '" + (run.dir() / "flow.txt").string() + "' --seconds 10");
+  const scenario::RunResult r = run.Run("--script '" + (run.dir() / "flow.txt").string() + "' --seconds 10 --fixed-dt 0.0166667");
   ASSERT_EQ(r.status, 0) << r.output;
   const auto loads = r.Events("scene_loaded");
   ASSERT_EQ(loads.size(), 5u) << r.output;
@@ -67,10 +67,9 @@ TEST(FirstRunFlowWindow, EveryScreenShowsOnItsCapturedFrame) {
   EXPECT_GT(differing, 5) << "the second page shows other text";
   // Level: the sky of the palette the play drew above, a lit ground below unlike
   // it, and the player's character in the middle standing out from the ground.
-  // Where the player has run to by the capture depends on the machine's frame rate,
-  // so the sky is looked for across the upper half rather than at one point that an
-  // arch or a pillar may cross: a point of the sky's gradient lies between its
-  // horizon and its top colour.
+  // The sky is looked for across the upper half rather than at one point that an
+  // arch or a pillar may cross as the layouts change: a point of the sky's
+  // gradient lies between its horizon and its top colour.
   const nlohmann::json palette = DrawnPalette(r);
   ASSERT_TRUE(palette.is_object()) << r.output;
   const Rgb horizon = Hex(palette["skyColor"]), top = Hex(palette["skyTopColor"]);

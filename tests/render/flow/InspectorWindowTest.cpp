@@ -32,7 +32,7 @@ TEST(InspectorWindow, OpensWithF1AndRecoloursTheTitleThroughItsProperty) {
                                            << "3.6 screenshot " << shot("edited.png") << "\n"
                                            << "3.7 quit\n";
   const scenario::RunResult r =
-      run.Run("--size 540x960 --script '" + (run.dir() / "inspect.txt").string() + "' --seconds 10");
+      run.Run("--size 540x960 --script '" + (run.dir() / "inspect.txt").string() + "' --seconds 10 --fixed-dt 0.0166667");
   ASSERT_EQ(r.status, 0) << r.output;
 
   const Frame closed(shot("closed.png")), open(shot("open.png")), edited(shot("edited.png"));
