@@ -17,6 +17,7 @@
 
 #include "engine/assets/ModelAsset.h"
 #include "engine/content/ModelImporter.h"
+#include "engine/render/RenderList.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ class ContentLibrary;
 class GltfImporter : public ModelImporter {
  public:
   // The renderer skins with at most this many bones per mesh.
-  static constexpr size_t kMaxBonesPerSkin = 64;
+  static constexpr size_t kMaxBonesPerSkin = kMaxSkinBones;
   // A file larger than this is refused rather than read.
   static constexpr size_t kMaxFileBytes = size_t{256} << 20;
 
