@@ -33,7 +33,7 @@ if(EMSCRIPTEN)
 
   titans_third_party(json)
   titans_third_party_headers(json ${web_include})
-  titans_third_party(stb)
+  titans_third_party(stb ${web_lib}/libstb.a)
   titans_third_party_headers(stb ${web_include}/stb)
   titans_third_party(sqlite ${web_lib}/libsqlite3.a)
   titans_third_party_headers(sqlite ${web_include})

@@ -156,9 +156,7 @@ struct WebEvents::Access {
   }
 
   static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* v, void* user) {
-    WebEvents& w = Of(user);
-    w.SetPaused(v->hidden);
-    if (w.onVisibility_) w.onVisibility_(v->hidden);
+    Of(user).SetPaused(v->hidden);
     return EM_FALSE;
   }
 };

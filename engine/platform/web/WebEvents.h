@@ -23,9 +23,6 @@ class WebEvents {
   WebEvents(const WebEvents&) = delete;
   WebEvents& operator=(const WebEvents&) = delete;
 
-  // Called with true when the page hides and false when it shows again, after
-  // the pause: where the game flushes what it must not lose with a closed tab.
-  void onVisibility(std::function<void(bool hidden)> f) { onVisibility_ = std::move(f); }
   // Called on the first touch or click: browsers start sound only from one.
   void onFirstGesture(std::function<void()> f) { onFirstGesture_ = std::move(f); }
 
@@ -48,7 +45,6 @@ class WebEvents {
   bool paused_ = false;
   bool gestured_ = false;
   long primaryTouch_ = -1;  // the touch that also moves the pointer, -1 when none
-  std::function<void(bool)> onVisibility_;
   std::function<void()> onFirstGesture_;
 };
 
