@@ -2,29 +2,24 @@
 // The game's engine, modules and content as a run of the game wires them, playing
 // one level of the real "LevelScene".
 
-#include <filesystem>
 #include <memory>
 
 #include "app/GameModules.h"
-#include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/platform/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/core/GameMain.h"
 #include "game/core/User.h"
+#include "tests/support/GameContentLibrary.h"
 
 // Members in the order of destruction they need.
 class LevelRun {
  public:
   // Loads "LevelScene" playing the layout of `level` (1 is the first).
   explicit LevelRun(int level) {
-    RegisterGameComponents(registry_);
-    auto library =
-        std::make_unique<engine::ContentLibrary>(std::filesystem::path(TITANS_SOURCE_DIR) / "content", registry_);
-    engine::AddModelImporters(*library);
+    auto library = testing_support::GameContentLibrary(registry_);
     engine::ContentLibrary& content = *library;
     engine_.factory(std::move(library));
     content.LoadLayers(engine_.layers());
