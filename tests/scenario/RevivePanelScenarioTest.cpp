@@ -18,6 +18,11 @@ using scenario::TitansRun;
 // Long enough for the Titans to bring the tower down and for what follows.
 constexpr const char* kRun = "--headless --seed 3 --seconds 150 --probe-every 0.1 --script ";
 
+// One component's part of a probe's state; empty when the probe has none.
+nlohmann::json Of(const nlohmann::json& probe, const char* component) {
+  return probe["state"].value(component, nlohmann::json::object());
+}
+
 bool AppEvent(const nlohmann::json& e, const std::string& name) {
   return e.value("event", "") == "analytics" && e.value("call", "") == "appEvent" && e.value("name", "") == name;
 }
@@ -33,7 +38,7 @@ double FirstTime(const RunResult& r, double from, Is is) {
 
 double FirstProbe(const RunResult& r, double from, const char* panel) {
   return FirstTime(r, from, [panel](const nlohmann::json& e) {
-    return e.value("event", "") == "probe" && e["state"]["UILevel"].value("shownPanel", "") == panel;
+    return e.value("event", "") == "probe" && Of(e, "UILevel").value("shownPanel", "") == panel;
   });
 }
 
@@ -62,8 +67,8 @@ TEST(RevivePanelScenario, LeftAloneTheOfferFailsTheLevelSixSecondsAfterItCameUpA
   for (const auto& e : left.Events("probe")) {
     const double t = e.value("time", 0.0);
     if (t < offered + 0.05 || t > offered + 0.95) continue;
-    EXPECT_EQ(e["state"]["UIPanelRevive"].value("shownCountdown", ""), "4") << "at " << t;
-    EXPECT_EQ(e["state"]["UIPanelRevive"].value("dead", true), false) << "the tower's offer";
+    EXPECT_EQ(Of(e, "UIPanelRevive").value("shownCountdown", ""), "4") << "at " << t;
+    EXPECT_EQ(Of(e, "UIPanelRevive").value("dead", true), false) << "the tower's offer";
   }
 
   // The same run, with a tap on the revive button once it has come up.
@@ -79,8 +84,8 @@ TEST(RevivePanelScenario, LeftAloneTheOfferFailsTheLevelSixSecondsAfterItCameUpA
   EXPECT_GT(back, offered + 2.0 + 5.0) << "after the video, longer than the countdown, which it held";
   for (const auto& e : revived.Events("probe")) {
     if (e.value("time", 0.0) != back) continue;
-    EXPECT_EQ(e["state"]["Game"].value("state", ""), "Revive") << "play goes on";
-    EXPECT_EQ(e["state"]["ProtectObjective"].value("health", 0), 5) << "the tower stands again";
+    EXPECT_EQ(Of(e, "Game").value("state", ""), "Revive") << "play goes on";
+    EXPECT_EQ(Of(e, "ProtectObjective").value("health", 0), 5) << "the tower stands again";
   }
   const double failedAfterTap =
       FirstTime(revived, fell, [](const nlohmann::json& e) { return AppEvent(e, "fb_level_failed"); });
@@ -93,8 +98,8 @@ TEST(RevivePanelScenario, LeftAloneTheOfferFailsTheLevelSixSecondsAfterItCameUpA
   EXPECT_NEAR(offeredAgain, again + 1.0, 0.15);
   for (const auto& e : revived.Events("probe")) {
     if (e.value("time", 0.0) != offeredAgain) continue;
-    EXPECT_EQ(e["state"]["UIPanelRevive"].value("clickedRewardedVideo", true), false);
-    EXPECT_EQ(e["state"]["UIPanelRevive"].value("shownCountdown", ""), "4");
+    EXPECT_EQ(Of(e, "UIPanelRevive").value("clickedRewardedVideo", true), false);
+    EXPECT_EQ(Of(e, "UIPanelRevive").value("shownCountdown", ""), "4");
   }
 }
 
