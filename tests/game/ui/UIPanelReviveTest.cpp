@@ -31,7 +31,7 @@
 #include "sdk/analytics/GameAnalyticsSdk.h"
 #include "sdk/social/SocialSdk.h"
 #include "tests/engine/ui/UiTestWorld.h"
-#include "tests/game/ui/RevivePanelContent.h"
+#include "tests/game/ui/LevelUiContent.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ class UIPanelReviveTest : public ::testing::Test {
     MediationProvider::eventISAvailable = false;
     MediationProvider::eventVRAvailable = false;
     RegisterGameComponents(world().registry());
-    revive_test::WritePanel(world());
+    level_ui_test::WriteLevel(world());
+    level_ui_test::WritePanel(world());
     world().Template("Global", R"({"name": "Global", "components": [{"type": "Global"}],
       "children": [{"name": "GameMain", "components": [{"type": "GameMain"}]},
                    {"name": "Analytics", "components": [{"type": "AnalyticsController"}]}]})");
@@ -72,16 +73,6 @@ class UIPanelReviveTest : public ::testing::Test {
     for (const char* name : {"MainMenuScene", "UITutorialScene"}) {
       world().Scene(name, R"({"objects": [{"name": "Screen"}]})");
     }
-    world().Scene("LevelScene", R"({"objects": [
-      {"name": "Game", "components": [{"type": "Game"}]},
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]},
-      {"name": "Tower", "components": [{"type": "ProtectObjective", "parts": ["Tower/P1", "Tower/P2"]}],
-       "children": [{"name": "P1"}, {"name": "P2"}]}]})");
     world().Scene("UILevelScene", R"({"objects": [{"name": "UI",
       "components": [{"type": "UILevel", "panelInGame": "UI/InGame", "panelDefeat": "UI/Defeat",
                       "panelVictory": "UI/Victory", "panelRevive": "UI/PanelRevive", "panelMain": "UI/Main"}],

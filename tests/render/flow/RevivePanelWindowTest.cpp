@@ -108,8 +108,10 @@ TEST(RevivePanelWindow, TheOfferOverTheDarkenedLevelWithItsRingButtonAndCancel) 
     const fs::path content = run.dir() / "content";
     QuickFall(content);
     ASSERT_EQ(run.Run("prefs set user_level 2", false).status, 0);
+    // Frames of 1/20 s: still pictures need no smoother motion, and the window
+    // then draws a third as many frames to reach the offer.
     const std::string common = " --content '" + content.string() + "' --size " + std::to_string(o.width) + "x" +
-                               std::to_string(o.height) + " --fixed-dt 0.0166667 --probe-every 0.05";
+                               std::to_string(o.height) + " --fixed-dt 0.05 --probe-every 0.05";
     // Headless first, to learn when the offer comes up; the window then replays it frame for frame.
     std::ofstream(run.dir() / "play.txt") << "2.6 tap @Play\n";
     const scenario::RunResult dry =
