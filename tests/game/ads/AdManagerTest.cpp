@@ -100,6 +100,34 @@ TEST_F(AdManagerTest, TheSuccessEventNeedsASuccessCallback) {
   EXPECT_EQ(raised, 0);
 }
 
+TEST_F(AdManagerTest, ARequestWhoseCallerGoesMidAdLeavesNoAdInProgressNorTheSoundPaused) {
+  AdManager& ads = StartAds(Fast(AdFill::Fill, /*autoClose=*/false));
+  struct Case {
+    const char* name;
+    bool video;
+    bool (AdManager::*inProgress)() const;
+  } const cases[] = {{"video", true, &AdManager::ShowingVideo},
+                     {"interstitial", false, &AdManager::ShowingInterstitial}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    caller->sceneObject().SetActive(true);
+    int answers = 0;
+    caller->StartRoutine(c.video ? ads.ShowVideo([&answers] { ++answers; }, [&answers] { ++answers; })
+                             : ads.ShowInterstitial());
+    world().Step(30);
+    ASSERT_TRUE((ads.*c.inProgress)());
+    ASSERT_TRUE(listener->pause());
+    // The asking panel is hidden while the ad still shows: its routines end with it.
+    caller->sceneObject().SetActive(false);
+    world().Step(2);
+    EXPECT_FALSE((ads.*c.inProgress)());
+    EXPECT_FALSE(listener->pause());
+    EXPECT_EQ(answers, 0) << "nobody is left to answer";
+    if (Page()) Page()->Close();
+    world().Step(2);
+  }
+}
+
 TEST(AdManagerOutcomes, EveryInterstitialOutcomeEndsTheRequestWithAudioPausedMeanwhile) {
   struct Case {
     const char* name;
