@@ -28,8 +28,7 @@ Window::Window(const WindowSettings& settings) {
   } catch (const SdlLibraryError& e) {
     throw WindowError(e.what());
   }
-  const SdlLibrary& sdl = *sdl_;
-  if (sdl.InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (sdl_->InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw WindowError(std::string("cannot open a window: ") + sdl_->GetError());
   }
   sdl_->GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -65,10 +64,10 @@ Window::Window(const WindowSettings& settings) {
   }
   // OpenGL ES 3.0 first (phones, WebGL2, Mesa); a desktop driver without ES
   // contexts still runs our "#version 300 es" shaders in a 3.3 core context.
-  SDL_GLContext ctx = TryContext(sdl, W(window_), SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
+  SDL_GLContext ctx = TryContext(*sdl_, W(window_), SDL_GL_CONTEXT_PROFILE_ES, 3, 0);
   if (!ctx) {
     Log::Warning(std::string("no OpenGL ES 3.0 context (") + sdl_->GetError() + "), trying desktop OpenGL 3.3");
-    ctx = TryContext(sdl, W(window_), SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
+    ctx = TryContext(*sdl_, W(window_), SDL_GL_CONTEXT_PROFILE_CORE, 3, 3);
   }
   if (!ctx) {
     const std::string why = sdl_->GetError();
