@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/Bot.h"
+#include "app/ContentCheckStamp.h"
 #include "app/DataPaths.h"
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
@@ -25,8 +26,8 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/AudioDevice.h"
+#include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
@@ -178,7 +179,10 @@ int RunGame(const Options& options) {
     modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
-    content.ValidateAll(engine);
+    if (const ContentCheckStamp checked(contentDir, dataFolder); !checked.Passed()) {
+      content.ValidateAll(engine);
+      checked.Record();
+    }
     if (!engine::ContentLibrary::IsContentName(options.scene)) {
       throw engine::ContentError("--scene '" + options.scene + "': a scene is named, not given as a path");
     }

@@ -1,0 +1,171 @@
+// The real executable's start-up: from being started to its first frame (a run of
+// one frame, timed to its exit, so its tear-down counts too), headless and in a
+// window, with the shared libraries it maps; and a windowed run's peak memory in
+// each level. Windowed runs need a display: Xvfb when there is none of our own.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/render/VirtualDisplay.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  double seconds = 0;
+  double peakMegabytes = 0;
+};
+
+// Runs titans with `args` (and the data folder), its output thrown away.
+Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+  args.insert(args.begin(), TITANS_EXECUTABLE);
+  args.push_back("--data-dir");
+  args.push_back(data.string());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> environment(env);
+  for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  Outcome out;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+  }
+  posix_spawn_file_actions_destroy(&files);
+  return out;
+}
+
+// A data folder of a player who has run the game before.
+fs::path DataFolder(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / ("titans-startup-bench-" + std::to_string(::getpid())) / name;
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The shared libraries a run maps, as the dynamic loader reports them.
+int LibraryCount(const fs::path& data, const std::vector<std::string>& args) {
+  const fs::path log = data / "loader";
+  Run(data, args, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string()});
+  std::set<std::string> names;
+  const std::regex loaded(R"(file=(\S+) \[0\];  (needed|dynamically loaded) by)");
+  for (const auto& f : fs::directory_iterator(data)) {
+    if (f.path().filename().string().rfind("loader", 0) != 0) continue;
+    std::ifstream in(f.path());
+    for (std::string line; std::getline(in, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, loaded)) names.insert(fs::path(m[1].str()).filename().string());
+    }
+    fs::remove(f.path());
+  }
+  return static_cast<int>(names.size());
+}
+
+bool HaveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  return (display && *display) || !testing_support::VirtualDisplay::Get().empty();
+}
+
+void FirstFrame(benchmark::State& state, const std::vector<std::string>& args, const std::string& folder) {
+  const fs::path data = DataFolder(folder);
+  if (Run(data, args).status != 0) {  // the first run makes the data folder and its caches
+    state.SkipWithError("titans failed");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  double peak = 0;
+  for (auto _ : state) {
+    const Outcome o = Run(data, args);
+    state.SetIterationTime(o.seconds);
+    peak = std::max(peak, o.peakMegabytes);
+  }
+  state.counters["libraries"] = LibraryCount(data, args);
+  state.counters["peak_MB"] = peak;
+}
+
+void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
+  FirstFrame(state, {"--headless", "--frames", "1"}, "headless");
+}
+BENCHMARK(BM_HeadlessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_WindowedStartToFirstFrame(benchmark::State& state) {
+  if (!HaveDisplay()) {
+    state.SkipWithError("no display and no Xvfb: windowed start not measured");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  FirstFrame(state, {"--frames", "1", "--size", "540x960"}, "windowed");
+}
+BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A windowed second of level N, started the way a returning player on that level
+// starts it: peak_MB is the process's peak resident memory.
+void BM_WindowedLevelPeakMemory(benchmark::State& state) {
+  if (!HaveDisplay()) {
+    state.SkipWithError("no display and no Xvfb: windowed memory not measured");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::string level = std::to_string(state.range(0));
+  const fs::path data = DataFolder("level" + level);
+  Run(data, {"prefs", "set", "user_level", level});
+  Outcome o;
+  for (auto _ : state) {
+    o = Run(data, {"--scene", "LevelScene", "--frames", "60", "--fixed-dt", "0.0166667", "--size", "540x960"});
+    state.SetIterationTime(o.seconds);
+  }
+  if (o.status != 0) state.SkipWithError("titans failed");
+  state.counters["peak_MB"] = o.peakMegabytes;
+}
+
+int LevelCount() {
+  int n = 0;
+  while (fs::exists(fs::path(TITANS_SOURCE_DIR) / "content/templates" / ("Level" + std::to_string(n + 1) + ".json")))
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  auto* memory = benchmark::RegisterBenchmark("BM_WindowedLevelPeakMemory", BM_WindowedLevelPeakMemory);
+  memory->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->DenseRange(1, std::max(1, LevelCount()));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(fs::temp_directory_path() / ("titans-startup-bench-" + std::to_string(::getpid())), ec);
+  return 0;
+}
