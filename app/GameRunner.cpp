@@ -174,8 +174,10 @@ int RunGame(const Options& options) {
     GameModules modules(engine, window.get(), content, prefs, options.width, options.height);
     std::unique_ptr<engine::EventPump> events;
     if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine, &modules.screen());
+    // Opened once the first frame is on screen: finding a sound device (or finding
+    // there is none) can take longer than the rest of the start-up, and until it is
+    // open the mixer plays silently, on time.
     std::unique_ptr<engine::AudioDevice> sound;
-    if (window) sound = std::make_unique<engine::AudioDevice>(modules.audio());
     modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
@@ -234,6 +236,7 @@ int RunGame(const Options& options) {
       const bool done = quit || (options.frames && frame >= *options.frames) ||
                         (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
       if (done && !modules.render().capturesPending()) break;
+      if (window && frame > 0 && !sound) sound = std::make_unique<engine::AudioDevice>(modules.audio());
       if (events && !events->Poll()) break;
       if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
         modules.render().RequestCapture(options.screenshotPath, 1);
