@@ -12,13 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/render/VirtualDisplay.h"
+#include "tests/support/LoaderReport.h"
 
 extern char** environ;
 
@@ -74,33 +72,32 @@ fs::path DataFolder(const std::string& name) {
 
 // The shared libraries a run maps, as the dynamic loader reports them.
 int LibraryCount(const fs::path& data, const std::vector<std::string>& args) {
-  const fs::path log = data / "loader";
-  Run(data, args, {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + log.string()});
-  std::set<std::string> names;
-  const std::regex loaded(R"(file=(\S+) \[0\];  (needed|dynamically loaded) by)");
-  for (const auto& f : fs::directory_iterator(data)) {
-    if (f.path().filename().string().rfind("loader", 0) != 0) continue;
-    std::ifstream in(f.path());
-    for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, loaded)) names.insert(fs::path(m[1].str()).filename().string());
-    }
-    fs::remove(f.path());
-  }
-  return static_cast<int>(names.size());
+  const testing_support::LoaderReport loader(data);
+  const std::string env = loader.Environment();
+  const size_t space = env.find(' ');
+  Run(data, args, {env.substr(0, space), env.substr(space + 1)});
+  return static_cast<int>(loader.Libraries().size());
 }
 
-bool HaveDisplay() {
+// Skips a benchmark the way Google Benchmark counts as run.
+void Skip(benchmark::State& state, const char* why) {
+  state.SkipWithError(why);
+  for (auto _ : state) {
+  }
+}
+
+// False (the benchmark skipped) without a display of our own or Xvfb.
+bool HaveDisplay(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
-  return (display && *display) || !testing_support::VirtualDisplay::Get().empty();
+  if ((display && *display) || !testing_support::VirtualDisplay::Get().empty()) return true;
+  Skip(state, "no display and no Xvfb: windowed runs not measured");
+  return false;
 }
 
 void FirstFrame(benchmark::State& state, const std::vector<std::string>& args, const std::string& folder) {
   const fs::path data = DataFolder(folder);
-  if (Run(data, args).status != 0) {  // the first run makes the data folder and its caches
-    state.SkipWithError("titans failed");
-    for (auto _ : state) {
-    }
+  if (Run(data, args).status != 0) {  // the first run makes the data folder and its stamp
+    Skip(state, "titans failed");
     return;
   }
   double peak = 0;
@@ -119,12 +116,7 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_HeadlessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_WindowedStartToFirstFrame(benchmark::State& state) {
-  if (!HaveDisplay()) {
-    state.SkipWithError("no display and no Xvfb: windowed start not measured");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (!HaveDisplay(state)) return;
   FirstFrame(state, {"--frames", "1", "--size", "540x960"}, "windowed");
 }
 BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -132,12 +124,7 @@ BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMilli
 // A windowed second of level N, started the way a returning player on that level
 // starts it: peak_MB is the process's peak resident memory.
 void BM_WindowedLevelPeakMemory(benchmark::State& state) {
-  if (!HaveDisplay()) {
-    state.SkipWithError("no display and no Xvfb: windowed memory not measured");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  if (!HaveDisplay(state)) return;
   const std::string level = std::to_string(state.range(0));
   const fs::path data = DataFolder("level" + level);
   Run(data, {"prefs", "set", "user_level", level});

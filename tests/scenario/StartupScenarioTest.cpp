@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/scenario/RunTitans.h"
+#include "tests/support/LoaderReport.h"
 
 namespace {
 
@@ -119,27 +120,11 @@ TEST(StartupScenario, AMisspeltContentFieldStopsTheGameWithItsLocation) {
   EXPECT_TRUE(r.Events("scene_loaded").empty()) << "it never starts half-loaded";
 }
 
-// The shared libraries a run maps, as the dynamic loader reports them.
-std::set<std::string> LoadedLibraries(const TitansRun& run, const std::string& args) {
-  const std::filesystem::path log = run.dir() / "loader";
-  const RunResult r = run.Run(args, false, "env LD_DEBUG=files LD_DEBUG_OUTPUT='" + log.string() + "' ");
-  EXPECT_EQ(r.status, 0) << r.output;
-  std::set<std::string> out;
-  const std::regex loaded(R"(file=(\S+) \[0\];  (needed|dynamically loaded) by)");
-  for (const auto& f : std::filesystem::directory_iterator(run.dir())) {
-    if (f.path().filename().string().rfind("loader", 0) != 0) continue;
-    std::ifstream in(f.path());
-    for (std::string line; std::getline(in, line);) {
-      std::smatch m;
-      if (std::regex_search(line, m, loaded)) out.insert(std::filesystem::path(m[1].str()).filename().string());
-    }
-  }
-  return out;
-}
-
 TEST(StartupScenario, AHeadlessRunLoadsNoWindowingOrSoundLibraries) {
   TitansRun run;
-  const std::set<std::string> libraries = LoadedLibraries(run, "--headless --frames 2");
+  const testing_support::LoaderReport loader(run.dir());
+  ASSERT_EQ(run.Run("--headless --frames 2", false, "env " + loader.Environment() + " ").status, 0);
+  const std::set<std::string> libraries = loader.Libraries();
   ASSERT_FALSE(libraries.empty()) << "the loader's report was read";
   const std::regex platform("^lib(SDL2|asound|pulse|X11|xcb|wayland|xkbcommon|decor|GL|EGL|gbm|drm)");
   for (const std::string& name : libraries) EXPECT_FALSE(std::regex_search(name, platform)) << name;
