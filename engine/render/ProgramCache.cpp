@@ -1,6 +1,12 @@
 #include "engine/render/ProgramCache.h"
 
+// The browser's WebGL2 is OpenGL ES 3.0 from its own header, and hands out no
+// program binaries: there the cache keeps nothing.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -32,6 +38,9 @@ std::uint64_t Hash(std::string_view bytes) { return std::hash<std::string_view>{
 }  // namespace
 
 ProgramCache::ProgramCache(std::filesystem::path folder) : folder_(std::move(folder)) {
+#ifdef __EMSCRIPTEN__
+  folder_.clear();
+#endif
   if (folder_.empty()) return;
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
