@@ -176,8 +176,9 @@ int RunGame(const Options& options) {
     if (window) events = std::make_unique<engine::EventPump>(*window, &modules.input(), &engine, &modules.screen());
     // Opened once the first frame is on screen: finding a sound device (or finding
     // there is none) can take longer than the rest of the start-up, and until it is
-    // open the mixer plays silently, on time.
+    // open the mixer plays silently, on time. The frame clock leaves the wait out.
     std::unique_ptr<engine::AudioDevice> sound;
+    double soundOpenSeconds = 0;
     modules.ui().inspector()->open(options.inspector);
     const RequiredContent required = GameRequiredContent();
     content.Require(required.scenes, required.templates);
@@ -222,7 +223,7 @@ int RunGame(const Options& options) {
     });
     engine.Boot(options.scene);
     FrameClock frameClock(window && !options.fixedDtGiven ? 0.0 : options.fixedDt, SteadySeconds,
-                          [&modules] { return modules.render().captureSeconds(); });
+                          [&] { return modules.render().captureSeconds() + soundOpenSeconds; });
     double nextProbe = options.probeEvery ? *options.probeEvery : 0.0;
     bool screenshotTaken = options.screenshotPath.empty();
     for (long long frame = 0;; ++frame) {
@@ -236,7 +237,11 @@ int RunGame(const Options& options) {
       const bool done = quit || (options.frames && frame >= *options.frames) ||
                         (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
       if (done && !modules.render().capturesPending()) break;
-      if (window && frame > 0 && !sound) sound = std::make_unique<engine::AudioDevice>(modules.audio());
+      if (window && frame > 0 && !sound) {
+        const double opening = SteadySeconds();
+        sound = std::make_unique<engine::AudioDevice>(modules.audio());
+        soundOpenSeconds += SteadySeconds() - opening;
+      }
       if (events && !events->Poll()) break;
       if (!screenshotTaken && engine.clock().realTime + dt + 1e-9 >= options.screenshotAt) {
         modules.render().RequestCapture(options.screenshotPath, 1);
