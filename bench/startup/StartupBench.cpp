@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/render/VirtualDisplay.h"
@@ -24,14 +27,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Where a process's resident memory is, by kind of mapping, in megabytes.
+struct MemoryShares {
+  double driver = 0;     // the GL driver's code (on Mesa's llvmpipe: LLVM and the software rasteriser)
+  double heap = 0;       // malloc's main heap: the game's data and the driver's buffers
+  double anonymous = 0;  // other mappings of no file: thread heaps, frame buffers, stacks
+  double files = 0;      // the executable and every other library
+  double total() const { return driver + heap + anonymous + files; }
+};
+
+MemoryShares ReadShares(pid_t pid) {
+  MemoryShares m;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  double* into = &m.anonymous;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    if (first == "Rss:") {
+      *into += std::stod(second) / 1024.0;
+    } else if (first.find('-') != std::string::npos && second.size() == 4) {  // a mapping's first line
+      std::string offset, device, inode, path;
+      words >> offset >> device >> inode >> path;
+      const bool driver = path.find("/dri/") != std::string::npos || path.find("libLLVM") != std::string::npos ||
+                          path.find("libgallium") != std::string::npos;
+      into = driver ? &m.driver : path == "[heap]" ? &m.heap : path.empty() || path[0] == '[' ? &m.anonymous : &m.files;
+    }
+  }
+  return m;
+}
+
 struct Outcome {
   int status = -1;
   double seconds = 0;
   double peakMegabytes = 0;
+  MemoryShares atPeak;  // when asked for: the shares of the largest sample, taken every 20 ms
 };
 
 // Runs titans with `args` (and the data folder), its output thrown away.
-Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vector<std::string>& env = {},
+            bool sampleMemory = false) {
   args.insert(args.begin(), TITANS_EXECUTABLE);
   args.push_back("--data-dir");
   args.push_back(data.string());
@@ -54,7 +89,12 @@ Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vect
   if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    while (sampleMemory && ::wait4(pid, &status, WNOHANG, &usage) == 0) {
+      const MemoryShares now = ReadShares(pid);
+      if (now.total() > out.atPeak.total()) out.atPeak = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!sampleMemory) ::wait4(pid, &status, 0, &usage);
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     out.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
@@ -122,7 +162,9 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A windowed second of level N, started the way a returning player on that level
-// starts it: peak_MB is the process's peak resident memory.
+// starts it, the first time (so every asset is loaded by the start-up's content
+// check): peak_MB is the process's peak resident memory, and the other counters
+// say where it was at the largest of the samples taken meanwhile.
 void BM_WindowedLevelPeakMemory(benchmark::State& state) {
   if (!HaveDisplay(state)) return;
   const std::string level = std::to_string(state.range(0));
@@ -130,11 +172,16 @@ void BM_WindowedLevelPeakMemory(benchmark::State& state) {
   Run(data, {"prefs", "set", "user_level", level});
   Outcome o;
   for (auto _ : state) {
-    o = Run(data, {"--scene", "LevelScene", "--frames", "60", "--fixed-dt", "0.0166667", "--size", "540x960"});
+    o = Run(data, {"--scene", "LevelScene", "--frames", "60", "--fixed-dt", "0.0166667", "--size", "540x960"}, {},
+            /*sampleMemory=*/true);
     state.SetIterationTime(o.seconds);
   }
   if (o.status != 0) state.SkipWithError("titans failed");
   state.counters["peak_MB"] = o.peakMegabytes;
+  state.counters["driver_MB"] = o.atPeak.driver;
+  state.counters["heap_MB"] = o.atPeak.heap;
+  state.counters["anonymous_MB"] = o.atPeak.anonymous;
+  state.counters["files_MB"] = o.atPeak.files;
 }
 
 int LevelCount() {
