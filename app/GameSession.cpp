@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/ContentCheckStamp.h"
 #include "app/DataPaths.h"
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
@@ -171,11 +172,14 @@ bool GameSession::StartOrThrow() {
   modules_ = std::make_unique<GameModules>(engine, window_ ? &window_->surface() : nullptr, content, *prefs_,
                                            options_.width, options_.height);
   GameModules& modules = *modules_;
-  if (window_) window_->Attach(engine, modules.input(), modules.screen(), modules.audio());
+  if (window_) window_->Attach(engine, modules.input(), modules.screen());
   modules.ui().inspector()->open(options_.inspector);
   const RequiredContent required = GameRequiredContent();
   content.Require(required.scenes, required.templates);
-  content.ValidateAll(engine);
+  if (const ContentCheckStamp checked(contentDir, dataFolder_); !checked.Passed()) {
+    content.ValidateAll(engine);
+    checked.Record();
+  }
   if (!engine::ContentLibrary::IsContentName(options_.scene)) {
     throw engine::ContentError("--scene '" + options_.scene + "': a scene is named, not given as a path");
   }
@@ -211,7 +215,7 @@ bool GameSession::StartOrThrow() {
   });
   engine.Boot(options_.scene);
   frameClock_ = std::make_unique<FrameClock>(window_ && !options_.fixedDtGiven ? 0.0 : options_.fixedDt, SteadySeconds,
-                                             [this] { return modules_->render().captureSeconds(); });
+                                             [this] { return modules_->render().captureSeconds() + soundOpenSeconds_; });
   nextProbe_ = options_.probeEvery ? *options_.probeEvery : 0.0;
   screenshotTaken_ = options_.screenshotPath.empty();
   return true;
@@ -245,7 +249,18 @@ void GameSession::FrameOrThrow() {
   // one each, so a burst of screenshots right before the end loses none.
   const bool done = quit_ || (options_.frames && frame_ >= *options_.frames) ||
                     (options_.seconds && engine.clock().realTime + dt * 0.5 > *options_.seconds);
-  if ((done && !modules.render().capturesPending()) || (window_ && !window_->Poll())) {
+  if (done && !modules.render().capturesPending()) {
+    over_ = true;
+    return;
+  }
+  if (window_ && frame_ > 0 && !soundOpened_) {
+    // The frame clock leaves the wait out.
+    const double opening = SteadySeconds();
+    window_->OpenSound(modules.audio());
+    soundOpenSeconds_ += SteadySeconds() - opening;
+    soundOpened_ = true;
+  }
+  if (window_ && !window_->Poll()) {
     over_ = true;
     return;
   }

@@ -71,4 +71,6 @@ class GameSession {
   long long frame_ = 0;
   double nextProbe_ = 0;
   bool screenshotTaken_ = false;
+  bool soundOpened_ = false;
+  double soundOpenSeconds_ = 0;  // spent opening the sound device, left out of frame times
 };

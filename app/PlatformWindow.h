@@ -30,9 +30,13 @@ class PlatformWindow {
   virtual ~PlatformWindow() = default;
 
   virtual engine::Surface& surface() = 0;
-  // Starts the events (input, pause and resume, the screen's size) and the sound.
-  virtual void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen,
-                      engine::AudioModule& audio) = 0;
+  // Starts the events: input, pause and resume, the screen's size.
+  virtual void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen) = 0;
+  // Opens the sound device. A run does so once its first frame is on screen:
+  // finding a device (or that there is none) can take longer than the rest of the
+  // start-up, and until then the mixer plays silently, on time.
+  virtual void OpenSound(engine::AudioModule& audio) = 0;
+  // Ends the events and the sound.
   virtual void Detach() = 0;
   // Handles what happened since the last frame. False once the player closed the window.
   virtual bool Poll() = 0;

@@ -14,11 +14,11 @@ class SdlPlatformWindow : public PlatformWindow {
 
   engine::Surface& surface() override { return window_; }
 
-  void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen,
-              engine::AudioModule& audio) override {
+  void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen) override {
     events_ = std::make_unique<engine::EventPump>(window_, &input, &engine, &screen);
-    sound_ = std::make_unique<engine::AudioDevice>(audio);
   }
+
+  void OpenSound(engine::AudioModule& audio) override { sound_ = std::make_unique<engine::AudioDevice>(audio); }
 
   void Detach() override {
     sound_.reset();

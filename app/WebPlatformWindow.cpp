@@ -13,12 +13,15 @@ class WebPlatformWindow : public PlatformWindow {
  public:
   engine::Surface& surface() override { return canvas_; }
 
-  void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen,
-              engine::AudioModule& audio) override {
+  void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen) override {
     events_ = std::make_unique<engine::WebEvents>(canvas_, &input, &engine, &screen);
+  }
+
+  // Browsers start sound only from a touch or a click: it starts at the first.
+  void OpenSound(engine::AudioModule& audio) override {
     sound_ = std::make_unique<engine::WebAudio>(audio);
     engine::WebAudio* sound = sound_.get();
-    events_->onFirstGesture([sound] { sound->Start(); });
+    if (events_) events_->onFirstGesture([sound] { sound->Start(); });
   }
 
   void Detach() override {

@@ -5,7 +5,7 @@
 #   thirdparty::json       nlohmann-json          thirdparty::sqlite   SQLite
 #   thirdparty::bullet     Bullet                 thirdparty::recast   Recast, Detour, DetourCrowd
 #   thirdparty::freetype   FreeType               thirdparty::stb      stb (header-only)
-#   thirdparty::gl         OpenGL ES 3 / WebGL2   thirdparty::sdl2     SDL2 (native only)
+#   thirdparty::gl         OpenGL ES 3 / WebGL2   thirdparty::sdl2     SDL2's headers (native only)
 #   thirdparty::imgui      Dear ImGui, native only: ${TITANS_IMGUI} names it where it is there and is
 #                          empty in the browser build, whose sources leave the immediate-mode GUI out
 
@@ -54,7 +54,7 @@ else()
   pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
   pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  pkg_check_modules(SDL2 REQUIRED sdl2)
   pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
   find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
   find_library(RECAST_LIBRARY Recast REQUIRED)
@@ -70,7 +70,11 @@ else()
   titans_third_party(recast ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
   titans_third_party_headers(recast ${RECAST_INCLUDE_DIR})
   titans_third_party(gl PkgConfig::EPOXY)
-  titans_third_party(sdl2 PkgConfig::SDL2)
+  # Headers only: SDL is opened at run time when a window or a sound device is
+  # made (engine/platform/sdl/SdlLibrary), so a headless run loads none of it.
+  titans_third_party(sdl2 ${CMAKE_DL_LIBS})
+  titans_third_party_headers(sdl2 ${SDL2_INCLUDE_DIRS})
+  target_compile_options(thirdparty_sdl2 INTERFACE ${SDL2_CFLAGS_OTHER})
   titans_third_party(imgui PkgConfig::IMGUI)
   target_compile_definitions(thirdparty_imgui INTERFACE TITANS_HAS_IMGUI=1)
   set(TITANS_IMGUI thirdparty::imgui)
