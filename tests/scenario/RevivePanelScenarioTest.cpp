@@ -96,10 +96,12 @@ TEST(RevivePanelScenario, LeftAloneTheOfferFailsTheLevelSixSecondsAfterItCameUpA
   ASSERT_GT(again, 0);
   const double offeredAgain = FirstProbe(revived, again, "PanelRevive");
   EXPECT_NEAR(offeredAgain, again + 1.0, 0.15);
+  // As for the first offer: past its first frame, when all five seconds are still left.
   for (const auto& e : revived.Events("probe")) {
-    if (e.value("time", 0.0) != offeredAgain) continue;
-    EXPECT_EQ(Of(e, "UIPanelRevive").value("clickedRewardedVideo", true), false);
-    EXPECT_EQ(Of(e, "UIPanelRevive").value("shownCountdown", ""), "4");
+    const double t = e.value("time", 0.0);
+    if (t < offeredAgain + 0.05 || t > offeredAgain + 0.95) continue;
+    EXPECT_EQ(Of(e, "UIPanelRevive").value("clickedRewardedVideo", true), false) << "at " << t;
+    EXPECT_EQ(Of(e, "UIPanelRevive").value("shownCountdown", ""), "4") << "at " << t;
   }
 }
 
