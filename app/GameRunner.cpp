@@ -14,6 +14,7 @@
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
 #include "app/RunFiles.h"
+#include "app/ScriptCommands.h"
 #include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
@@ -82,9 +83,14 @@ double SteadySeconds() {
 
 // What went wrong without stopping the run: writes that failed, script lines that
 // missed. Each is said once at the end, and the run then exits non-zero.
-std::vector<std::string> RunFailures(const Options& options, engine::InputModule& input) {
+std::vector<std::string> RunFailures(const Options& options, engine::InputModule& input,
+                                     const ScriptCommands& commands) {
   std::vector<std::string> out;
-  if (const engine::InputScript* script = input.script()) out = script->failures();
+  if (const engine::InputScript* script = input.script()) {
+    out = script->failures();
+    out.insert(out.end(), commands.failures().begin(), commands.failures().end());
+    if (const std::string wait = script->pendingWait(); !wait.empty()) out.push_back(wait);
+  }
   if (engine::InputRecorder* recorder = input.recorder()) {
     recorder->Finish();
     if (!recorder->ok()) out.push_back("writing the input recording " + options.recordPath + " failed");
@@ -189,8 +195,12 @@ int RunGame(const Options& options) {
       engine::Trace::Write("scene_loaded", {{"scene", scene.name()}, {"mode", engine::LoadSceneModeName(mode)}});
     });
     bool quit = false;
+    ScriptCommands tester(engine, registry);
     if (!options.scriptPath.empty()) {
-      modules.input().script(std::make_unique<engine::InputScript>(engine::InputScript::Load(options.scriptPath)));
+      auto script = std::make_unique<engine::InputScript>(engine::InputScript::Load(options.scriptPath));
+      tester.Check(*script);
+      modules.input().script(std::move(script));
+      modules.input().conditionCheck([&tester](const engine::ScriptAction& wait) { return tester.Holds(wait); });
     }
     if (!options.recordPath.empty()) {
       auto recorder = std::make_unique<engine::InputRecorder>(options.recordPath);
@@ -209,6 +219,10 @@ int RunGame(const Options& options) {
           break;
         case engine::ScriptActionKind::Quit:
           quit = true;
+          break;
+        case engine::ScriptActionKind::Call:
+        case engine::ScriptActionKind::Set:
+          tester.Run(c);
           break;
         default:
           break;
@@ -243,7 +257,7 @@ int RunGame(const Options& options) {
         nextProbe += *options.probeEvery;
       }
     }
-    for (const std::string& failure : RunFailures(options, modules.input())) {
+    for (const std::string& failure : RunFailures(options, modules.input(), tester)) {
       engine::Log::Error("the run failed: " + failure);
       status = 1;
     }

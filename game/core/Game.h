@@ -86,6 +86,9 @@ class Game : public SingletonComponent<Game> {
         .Probe()
         .Add<int>("titanAmount", &Game::titanAmount)
         .Probe()
+        // What the revive panel calls; named so a tester's script can call them too.
+        .Method("Revive", &Game::Revive)
+        .Method("LevelFailed", &Game::LevelFailed)
         .Check([](const Game& g) -> std::string {
           return g.loadLevels_ && g.levels_.empty() ? "loadLevels is on but levels names no layout" : "";
         });

@@ -1,0 +1,170 @@
+// How a level ends, headless, told by the trace: the tower knocked down part by
+// part opens the revive offer, a revive rebuilds it, a final defeat credits the
+// coins without touching the saved level, and the last Titan dying while the offer
+// is open still wins. The level is the game's own content with one open layout
+// (a Titan straight ahead of the start, nothing else), so the story does not hang
+// on where the designed layouts put their props; the tester's script stands the
+// player out of the Titan's way and then calls what the revive panel would.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/scenario/RunTitans.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's content, with the level scene's layouts replaced by the open one.
+fs::path ArenaContent(const scenario::TitansRun& run) {
+  const fs::path content = run.dir() / "content";
+  fs::copy(TITANS_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "templates" / "Arena.json") << R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
+    {"template": "Titan", "name": "Titan", "position": [0, 0, 20], "rotation": [0, 180, 0]}]})";
+  const fs::path scene = content / "scenes" / "LevelScene.json";
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(scene));
+  for (auto& object : level["objects"]) {
+    if (object.value("name", "") == "Game") object["components"][0]["levels"] = {"Arena"};
+  }
+  std::ofstream(scene) << level.dump(1);
+  return content;
+}
+
+// Stands the player still, far to the side behind the Titan, and waits for the tower to fall.
+constexpr const char* kTowerFalls =
+    "0 wait Game.state = Play\n"
+    "0 set PlayerController.run false\n"
+    "0 set Player:Node.localPosition [45, 1, 60]\n"
+    "0 wait ProtectObjective.health = 0\n";
+
+scenario::RunResult RunArena(const scenario::TitansRun& run, const std::string& script) {
+  const fs::path content = ArenaContent(run);
+  std::ofstream(run.dir() / "play.txt") << script;
+  return run.Run("--headless --seed 1 --scene LevelScene --seconds 120 --probe-every 0.25 --content '" +
+                 content.string() + "' --script '" + (run.dir() / "play.txt").string() + "'");
+}
+
+std::vector<nlohmann::json> Probes(const scenario::RunResult& r) { return r.Events("probe"); }
+
+// The first probe at or after game time `t`.
+nlohmann::json ProbeAt(const scenario::RunResult& r, double t) {
+  for (const auto& p : Probes(r)) {
+    if (p["time"].get<double>() >= t - 1e-6) return p["state"];
+  }
+  return {};
+}
+
+double FirstTime(const scenario::RunResult& r, const std::string& kind, const std::string& key,
+                 const std::string& value) {
+  for (const auto& e : r.Events(kind)) {
+    if (e.value(key, "") == value) return e["time"].get<double>();
+  }
+  return -1;
+}
+
+size_t CountStarting(const scenario::RunResult& r, const std::string& text) {
+  size_t n = 0;
+  for (const auto& e : r.Events("log")) n += e.value("text", "").rfind(text, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+std::string FirstStarting(const scenario::RunResult& r, const std::string& text) {
+  for (const auto& e : r.Events("log")) {
+    if (e.value("text", "").rfind(text, 0) == 0) return e["text"];
+  }
+  return "";
+}
+
+TEST(LevelOutcomeScenario, FiveTowerBlowsOpenTheReviveOfferAndAReviveRebuildsTheTower) {
+  scenario::TitansRun run;
+  const scenario::RunResult r = RunArena(run, std::string(kTowerFalls) +
+                                                  "1.5 probe\n"
+                                                  "2 call Game.Revive false\n"
+                                                  "2.1 probe\n"
+                                                  "2.2 quit\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  // The tower goes one part a blow, each blow from a Titan attacking it (the last
+  // sends it idle at once), and the level plays on until the last one.
+  std::vector<int> healths;
+  for (const auto& p : Probes(r)) {
+    const int h = p["state"]["ProtectObjective"]["health"];
+    if (healths.empty() || h != healths.back()) {
+      if (!healths.empty() && h < healths.back() && h > 0) {
+        EXPECT_EQ(p["state"]["Titan"]["titans"][0]["state"], "Attack") << "at " << p["time"];
+      }
+      healths.push_back(h);
+    }
+    if (h == 0) break;
+    EXPECT_EQ(p["state"]["Game"]["state"], "Play") << "at " << p["time"];
+  }
+  EXPECT_EQ(healths, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+
+  // The fall is a failure (not a knock-out): the offer opens, the Titan stands idle.
+  const double failed = FirstTime(r, "analytics", "name", "fb_player_failed");
+  ASSERT_GE(failed, 0) << "the fall reaches analytics";
+  const nlohmann::json down = ProbeAt(r, failed);
+  EXPECT_EQ(down["Game"]["state"], "Revive");
+  EXPECT_EQ(down["PlayerController"]["inputActive"], false);
+  EXPECT_EQ(down["PlayerController"]["Health"], 100.0) << "the player was never touched";
+  EXPECT_EQ(down["Titan"]["titans"][0]["state"], "Idle");
+  EXPECT_EQ(ProbeAt(r, failed + 1.1)["UILevel"]["shownPanel"], "PanelRevive") << "a second later";
+
+  // The revive rebuilds the tower and plays on, still in Revive.
+  const double revived = FirstTime(r, "log", "text", run.dir().string() + "/play.txt:6: call Game.Revive false");
+  ASSERT_GT(revived, failed) << r.output;
+  const nlohmann::json after = ProbeAt(r, revived);
+  EXPECT_EQ(after["ProtectObjective"]["health"], 5);
+  EXPECT_EQ(after["Game"]["state"], "Revive");
+  EXPECT_EQ(after["PlayerController"]["inputActive"], true);
+  EXPECT_EQ(after["UILevel"]["shownPanel"], "PanelInGame");
+
+  // Neither the failure nor the revive credits or saves anything.
+  EXPECT_EQ(CountStarting(r, "USER SAVED"), 0u);
+}
+
+TEST(LevelOutcomeScenario, AFinalDefeatCreditsTheCoinsAndKeepsTheSavedLevel) {
+  scenario::TitansRun run;
+  // A returning player, on level 3 of the saved profile, plays this one as level 1.
+  ASSERT_EQ(run.Run("prefs set user_level 3", false).status, 0);
+  const scenario::RunResult r = RunArena(run, std::string(kTowerFalls) +
+                                                  "1 set PlayerController.realCoins 40\n"
+                                                  "2 call Game.LevelFailed\n"
+                                                  "2.1 probe\n"
+                                                  "2.2 quit\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(FirstStarting(r, "USER LOADED"), "USER LOADED: Currency: 500 Playtime: 0 Level: 3");
+  ASSERT_EQ(CountStarting(r, "USER SAVED"), 1u);
+  const std::string saved = FirstStarting(r, "USER SAVED");
+  EXPECT_EQ(saved.rfind("USER SAVED: Currency: 540 ", 0), 0u) << saved;
+  EXPECT_EQ(saved.substr(saved.rfind(" Level: ")), " Level: 3") << saved;
+  EXPECT_GT(FirstTime(r, "analytics", "name", "fb_level_failed"), FirstTime(r, "analytics", "name", "fb_player_failed"));
+  EXPECT_EQ(r.LastProbe()["Game"]["state"], "Fail");
+  EXPECT_EQ(r.LastProbe()["UILevel"]["shownPanel"], "PanelDefeat");
+}
+
+TEST(LevelOutcomeScenario, TheLastTitanDyingWhileTheReviveOfferIsOpenStillWinsTheLevel) {
+  scenario::TitansRun run;
+  // The kill cutscene's own call, made while the offer is up.
+  const scenario::RunResult r = RunArena(run, std::string(kTowerFalls) +
+                                                  "1.5 call Titan:Titan.GetKill\n"
+                                                  "1.6 probe\n"
+                                                  "1.7 quit\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const double killed = FirstTime(r, "log", "text", run.dir().string() + "/play.txt:5: call Titan:Titan.GetKill");
+  ASSERT_GT(killed, 0) << r.output;
+  EXPECT_EQ(ProbeAt(r, killed - 0.25)["Game"]["state"], "Revive") << "the offer was open";
+  EXPECT_GE(FirstTime(r, "analytics", "name", "fb_level_completed"), killed);
+  const nlohmann::json won = r.LastProbe();
+  EXPECT_EQ(won["Game"]["state"], "Success");
+  EXPECT_EQ(won["Game"]["titansKilled"], 1);
+  EXPECT_EQ(won["Titan"]["titans"][0]["IsDead"], true);
+  EXPECT_EQ(CountStarting(r, "USER SAVED"), 1u);
+  EXPECT_NE(FirstStarting(r, "USER SAVED").find("Level: 1"), std::string::npos) << FirstStarting(r, "USER SAVED");
+}
+
+}  // namespace
