@@ -12,27 +12,16 @@
 #include <fstream>
 #include <string>
 
+#include "tests/scenario/ArenaContent.h"
 #include "tests/scenario/RunTitans.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game's content, with the level scene's layouts replaced by the open one.
-fs::path ArenaContent(const scenario::TitansRun& run) {
-  const fs::path content = run.dir() / "content";
-  fs::copy(TITANS_CONTENT_DIR, content, fs::copy_options::recursive);
-  std::ofstream(content / "templates" / "Arena.json") << R"({"name": "Arena", "children": [
+constexpr const char* kArena = R"({"name": "Arena", "children": [
     {"name": "PlayerStartPoint", "position": [0, 1, 0]},
     {"template": "Titan", "name": "Titan", "position": [0, 0, 20], "rotation": [0, 180, 0]}]})";
-  const fs::path scene = content / "scenes" / "LevelScene.json";
-  nlohmann::json level = nlohmann::json::parse(std::ifstream(scene));
-  for (auto& object : level["objects"]) {
-    if (object.value("name", "") == "Game") object["components"][0]["levels"] = {"Arena"};
-  }
-  std::ofstream(scene) << level.dump(1);
-  return content;
-}
 
 // Stands the player still, far to the side behind the Titan, and waits for the tower to fall.
 constexpr const char* kTowerFalls =
@@ -42,7 +31,7 @@ constexpr const char* kTowerFalls =
     "0 wait ProtectObjective.health = 0\n";
 
 scenario::RunResult RunArena(const scenario::TitansRun& run, const std::string& script) {
-  const fs::path content = ArenaContent(run);
+  const fs::path content = scenario::ArenaContent(run, kArena);
   std::ofstream(run.dir() / "play.txt") << script;
   return run.Run("--headless --seed 1 --scene LevelScene --seconds 120 --probe-every 0.25 --content '" +
                  content.string() + "' --script '" + (run.dir() / "play.txt").string() + "'");
