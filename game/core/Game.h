@@ -68,6 +68,11 @@ class Game : public SingletonComponent<Game> {
   const std::vector<engine::Ref<LevelTitan>>& titans() const { return titans_; }
   engine::SceneObject* levelInstance() const { return levelInstance_.get(); }
   engine::SceneObject* loseCameraInstance() const { return loseCameraInstance_.get(); }
+  // The lose camera's object name while it shows, "" otherwise (what the probe shows of it).
+  std::string loseCameraName() const {
+    const engine::SceneObject* rig = loseCameraInstance_.get();
+    return rig ? rig->name() : std::string();
+  }
 
   void Start() override;
 
@@ -85,6 +90,8 @@ class Game : public SingletonComponent<Game> {
         .RuntimeOnly()
         .Probe()
         .Add<int>("titanAmount", &Game::titanAmount)
+        .Probe()
+        .Add<std::string>("loseCameraInstance", &Game::loseCameraName)
         .Probe()
         // What the revive panel calls; named so a tester's script can call them too.
         .Method("Revive", &Game::Revive)

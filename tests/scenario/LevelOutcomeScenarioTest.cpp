@@ -1,10 +1,11 @@
-// How a level ends, headless, told by the trace: the tower knocked down part by
-// part opens the revive offer, a revive rebuilds it, a final defeat credits the
-// coins without touching the saved level, and the last Titan dying while the offer
-// is open still wins. The level is the game's own content with one open layout
-// (a Titan straight ahead of the start, nothing else), so the story does not hang
-// on where the designed layouts put their props; the tester's script stands the
-// player out of the Titan's way and then calls what the revive panel would.
+// How a level ends, headless, told by the trace: four Titan blows knock the
+// player out and the lose camera follows a second later, five tower blows open the
+// revive offer, a revive stands the player up or rebuilds the tower, a final
+// defeat credits the coins without touching the saved level, and the last Titan
+// dying while the offer is open still wins. The level is the game's own content
+// with one open layout (a Titan straight ahead of the start, nothing else), so the
+// story does not hang on where the designed layouts put their props; the tester's
+// script places the player and then calls what the revive panel would.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ constexpr const char* kTowerFalls =
 scenario::RunResult RunArena(const scenario::TitansRun& run, const std::string& script) {
   const fs::path content = scenario::ArenaContent(run, kArena);
   std::ofstream(run.dir() / "play.txt") << script;
-  return run.Run("--headless --seed 1 --scene LevelScene --seconds 120 --probe-every 0.25 --content '" +
+  return run.Run("--headless --seed 1 --scene LevelScene --seconds 120 --probe-every 0.05 --content '" +
                  content.string() + "' --script '" + (run.dir() / "play.txt").string() + "'");
 }
 
@@ -66,6 +67,75 @@ std::string FirstStarting(const scenario::RunResult& r, const std::string& text)
     if (e.value("text", "").rfind(text, 0) == 0) return e["text"];
   }
   return "";
+}
+
+// Stands the player before the Titan, which is kept from walking, and for each of
+// four attacks steps it, once the Titan has turned to it, under the left fist: the
+// two fists come down on either side of what the Titan faces.
+std::string FourBlows() {
+  std::string script =
+      "0 wait Game.state = Play\n"
+      "0 set PlayerController.run false\n"
+      "0 set Titan:NavMeshAgent.speed 0\n";
+  for (int blow = 0; blow < 4; ++blow) {
+    const double t = 1.5 * blow;
+    script += std::to_string(t) + " set Player:Node.localPosition [0, 1, 14]\n" +
+              std::to_string(t) + " wait Titan.state = Attack\n" +
+              std::to_string(t + 1.3) + " set Player:Node.localPosition [2.5, 1, 13.9]\n" +
+              std::to_string(t + 1.5) + " wait Titan.state != Attack\n";
+  }
+  return script;
+}
+
+TEST(LevelOutcomeScenario, FourBlowsKnockThePlayerOutTheLoseCameraFollowsAndAReviveStandsItUp) {
+  scenario::TitansRun run;
+  const scenario::RunResult r = RunArena(run, FourBlows() +
+                                                  "6 wait Game.state = Revive\n"
+                                                  "8 call Game.Revive true\n"
+                                                  "8.1 probe\n"
+                                                  "8.2 quit\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  // Each blow costs 25; the fourth knocks the player out, after which no blow is taken.
+  std::vector<double> healths;
+  for (const auto& p : Probes(r)) {
+    const double h = p["state"]["PlayerController"]["Health"];
+    if (healths.empty() || h != healths.back()) healths.push_back(h);
+    if (h == 0) break;
+  }
+  EXPECT_EQ(healths, (std::vector<double>{100, 75, 50, 25, 0}));
+  EXPECT_EQ(CountStarting(r, "Hit by Fist"), 4u);
+
+  // The knock-out fails the level for now: the offer opens and the Titan stands idle.
+  const double failed = FirstTime(r, "analytics", "name", "fb_player_failed");
+  ASSERT_GE(failed, 0) << r.output;
+  const nlohmann::json down = ProbeAt(r, failed);
+  EXPECT_EQ(down["Game"]["state"], "Revive");
+  EXPECT_EQ(down["PlayerController"]["CurrentState"], "Dead");
+  EXPECT_EQ(down["Titan"]["titans"][0]["state"], "Idle");
+  EXPECT_EQ(ProbeAt(r, failed + 1.1)["UILevel"]["shownPanel"], "PanelRevive");
+
+  // The lose camera comes a second of real time after the knock-out, not sooner.
+  double failedReal = -1, cameraReal = -1;
+  for (const auto& e : r.trace) {
+    if (failedReal < 0 && e.value("event", "") == "analytics" && e.value("name", "") == "fb_player_failed") {
+      failedReal = e["realTime"];
+    }
+    if (cameraReal < 0 && e.value("event", "") == "probe" && e["state"]["Game"]["loseCameraInstance"] != "") {
+      cameraReal = e["realTime"];
+    }
+  }
+  ASSERT_GE(cameraReal, 0) << "the lose camera shows";
+  EXPECT_NEAR(cameraReal - failedReal, 1.0, 0.06);
+
+  // A revive stands the player up at full health and takes the lose camera away.
+  const nlohmann::json after = r.LastProbe();
+  EXPECT_EQ(after["PlayerController"]["Health"], 100.0);
+  EXPECT_EQ(after["PlayerController"]["CurrentState"], "Moving");
+  EXPECT_EQ(after["PlayerController"]["inputActive"], true);
+  EXPECT_EQ(after["Game"]["loseCameraInstance"], "");
+  EXPECT_EQ(after["Game"]["state"], "Revive");
+  EXPECT_EQ(CountStarting(r, "USER SAVED"), 0u);
 }
 
 TEST(LevelOutcomeScenario, FiveTowerBlowsOpenTheReviveOfferAndAReviveRebuildsTheTower) {
