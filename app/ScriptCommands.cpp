@@ -58,7 +58,8 @@ const nlohmann::json* At(const nlohmann::json& probe, const std::string& path) {
     from = dot + 1;
     if (at->is_object() && at->contains(key)) {
       at = &(*at)[key];
-    } else if (const auto index = Number(key); at->is_array() && index && *index >= 0 && *index < static_cast<double>(at->size())) {
+    } else if (const auto index = Number(key);
+               at->is_array() && index && *index >= 0 && *index < static_cast<double>(at->size())) {
       at = &(*at)[static_cast<size_t>(*index)];
     } else {
       return nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 // What a tester's script sets up beyond input: `call` runs a method a component's
 // class names in its property table, `set` writes a property as the inspector
-// does (or a named object's Node.localPosition, localRotation or localScale), and `wait` holds the script until the state probe shows a value. The
-// names are checked against the tables before the run starts; a line that finds
-// nothing to act on when it falls due is logged and fails the run at its end.
+// does (or a named object's Node.localPosition, localRotation or localScale), and
+// `wait` holds the script until the state probe shows a value. The names are
+// checked against the tables before the run starts; a line that finds nothing to
+// act on when it falls due is logged and fails the run at its end.
 
 #include <string>
 #include <vector>

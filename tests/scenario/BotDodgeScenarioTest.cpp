@@ -22,8 +22,12 @@ constexpr const char* kArena = R"({"name": "Arena", "children": [
     {"template": "Titan", "name": "Titan", "position": [0, 0, 30], "rotation": [0, 180, 0]}]})";
 
 // Sees far and wide, chases at once and always strikes when close.
-const nlohmann::json kKeen = {{"minNotChaseTime", 0}, {"maxChaseTime", 0},   {"chanceAttackPlayer", 100},
-                              {"viewAngle", 90},      {"viewDistance", 60}, {"idleTime", {{"min", 0.2}, {"max", 0.4}}},
+const nlohmann::json kKeen = {{"minNotChaseTime", 0},
+                              {"maxChaseTime", 0},
+                              {"chanceAttackPlayer", 100},
+                              {"viewAngle", 90},
+                              {"viewDistance", 60},
+                              {"idleTime", {{"min", 0.2}, {"max", 0.4}}},
                               {"tickTime", {{"min", 0.1}, {"max", 0.2}}}};
 
 // When the fists land, and how far from the Titan's node they land.
@@ -38,9 +42,9 @@ TEST(BotDodgeScenario, TheBotIsOutOfTheStrikeAreaWhenTheFistsComeDown) {
   for (const char* seed : {"1", "2", "3"}) {
     scenario::TitansRun run;
     const auto content = scenario::ArenaContent(run, kArena, kKeen);
-    const scenario::RunResult r = run.Run(std::string("--headless --bot --seed ") + seed +
-                                          " --scene LevelScene --seconds 6 --probe-every 0.1 --content '" +
-                                          content.string() + "'");
+    const scenario::RunResult r =
+        run.Run(std::string("--headless --bot --seed ") + seed +
+                " --scene LevelScene --seconds 6 --probe-every 0.1 --content '" + content.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     const auto probes = r.Events("probe");
     // The first attack on the bot (the Titan chasing it) and the probe at its strike.

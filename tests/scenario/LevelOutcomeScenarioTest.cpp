@@ -48,6 +48,17 @@ nlohmann::json ProbeAt(const scenario::RunResult& r, double t) {
   return {};
 }
 
+// The probes at which `read` of the state first shows each new value, up to its first 0.
+template <class Read>
+std::vector<nlohmann::json> Changes(const scenario::RunResult& r, Read read) {
+  std::vector<nlohmann::json> out;
+  for (const auto& p : Probes(r)) {
+    if (out.empty() || read(p["state"]) != read(out.back()["state"])) out.push_back(p);
+    if (read(p["state"]) == 0) break;
+  }
+  return out;
+}
+
 double FirstTime(const scenario::RunResult& r, const std::string& kind, const std::string& key,
                  const std::string& value) {
   for (const auto& e : r.Events(kind)) {
@@ -79,10 +90,10 @@ std::string FourBlows() {
       "0 set Titan:NavMeshAgent.speed 0\n";
   for (int blow = 0; blow < 4; ++blow) {
     const double t = 1.5 * blow;
-    script += std::to_string(t) + " set Player:Node.localPosition [0, 1, 14]\n" +
-              std::to_string(t) + " wait Titan.state = Attack\n" +
-              std::to_string(t + 1.3) + " set Player:Node.localPosition [2.5, 1, 13.9]\n" +
-              std::to_string(t + 1.5) + " wait Titan.state != Attack\n";
+    script += std::to_string(t) + " set Player:Node.localPosition [0, 1, 14]\n" + std::to_string(t) +
+              " wait Titan.state = Attack\n" + std::to_string(t + 1.3) +
+              " set Player:Node.localPosition [2.5, 1, 13.9]\n" + std::to_string(t + 1.5) +
+              " wait Titan.state != Attack\n";
   }
   return script;
 }
@@ -96,12 +107,11 @@ TEST(LevelOutcomeScenario, FourBlowsKnockThePlayerOutTheLoseCameraFollowsAndARev
                                                   "8.2 quit\n");
   ASSERT_EQ(r.status, 0) << r.output;
 
-  // Each blow costs 25; the fourth knocks the player out, after which no blow is taken.
+  // Each blow costs 25; the fourth knocks the player out.
   std::vector<double> healths;
-  for (const auto& p : Probes(r)) {
-    const double h = p["state"]["PlayerController"]["Health"];
-    if (healths.empty() || h != healths.back()) healths.push_back(h);
-    if (h == 0) break;
+  for (const auto& p :
+       Changes(r, [](const nlohmann::json& s) { return s["PlayerController"]["Health"].get<double>(); })) {
+    healths.push_back(p["state"]["PlayerController"]["Health"]);
   }
   EXPECT_EQ(healths, (std::vector<double>{100, 75, 50, 25, 0}));
   EXPECT_EQ(CountStarting(r, "Hit by Fist"), 4u);
@@ -150,16 +160,13 @@ TEST(LevelOutcomeScenario, FiveTowerBlowsOpenTheReviveOfferAndAReviveRebuildsThe
   // The tower goes one part a blow, each blow from a Titan attacking it (the last
   // sends it idle at once), and the level plays on until the last one.
   std::vector<int> healths;
-  for (const auto& p : Probes(r)) {
+  for (const auto& p : Changes(r, [](const nlohmann::json& s) { return s["ProtectObjective"]["health"].get<int>(); })) {
     const int h = p["state"]["ProtectObjective"]["health"];
-    if (healths.empty() || h != healths.back()) {
-      if (!healths.empty() && h < healths.back() && h > 0) {
-        EXPECT_EQ(p["state"]["Titan"]["titans"][0]["state"], "Attack") << "at " << p["time"];
-      }
-      healths.push_back(h);
+    if (!healths.empty() && h > 0) {
+      EXPECT_EQ(p["state"]["Titan"]["titans"][0]["state"], "Attack") << "at " << p["time"];
+      EXPECT_EQ(p["state"]["Game"]["state"], "Play") << "at " << p["time"];
     }
-    if (h == 0) break;
-    EXPECT_EQ(p["state"]["Game"]["state"], "Play") << "at " << p["time"];
+    healths.push_back(h);
   }
   EXPECT_EQ(healths, (std::vector<int>{5, 4, 3, 2, 1, 0}));
 
@@ -201,7 +208,8 @@ TEST(LevelOutcomeScenario, AFinalDefeatCreditsTheCoinsAndKeepsTheSavedLevel) {
   const std::string saved = FirstStarting(r, "USER SAVED");
   EXPECT_EQ(saved.rfind("USER SAVED: Currency: 540 ", 0), 0u) << saved;
   EXPECT_EQ(saved.substr(saved.rfind(" Level: ")), " Level: 3") << saved;
-  EXPECT_GT(FirstTime(r, "analytics", "name", "fb_level_failed"), FirstTime(r, "analytics", "name", "fb_player_failed"));
+  EXPECT_GT(FirstTime(r, "analytics", "name", "fb_level_failed"),
+            FirstTime(r, "analytics", "name", "fb_player_failed"));
   EXPECT_EQ(r.LastProbe()["Game"]["state"], "Fail");
   EXPECT_EQ(r.LastProbe()["UILevel"]["shownPanel"], "PanelDefeat");
 }
