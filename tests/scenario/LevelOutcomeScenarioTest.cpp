@@ -31,8 +31,17 @@ constexpr const char* kTowerFalls =
     "0 set Player:Node.localPosition [45, 1, 60]\n"
     "0 wait ProtectObjective.health = 0\n";
 
+// A Titan that does at once what it chooses to (the level's own tuning keeps a
+// first level's tower standing for minutes): a walk to the tower goes all the way,
+// and at the tower or the player it strikes.
+const nlohmann::json kDecided = {{"chanceMoveTowardTower", 100},
+                                 {"chanceAttackTower", 100},
+                                 {"chanceAttackPlayer", 100},
+                                 {"idleTime", {{"min", 0.5}, {"max", 1}}},
+                                 {"walkTime", {{"min", 20}, {"max", 30}}}};
+
 scenario::RunResult RunArena(const scenario::TitansRun& run, const std::string& script) {
-  const fs::path content = scenario::ArenaContent(run, kArena);
+  const fs::path content = scenario::ArenaContent(run, kArena, kDecided);
   std::ofstream(run.dir() / "play.txt") << script;
   return run.Run("--headless --seed 1 --scene LevelScene --seconds 120 --probe-every 0.05 --content '" +
                  content.string() + "' --script '" + (run.dir() / "play.txt").string() + "'");
@@ -81,19 +90,22 @@ std::string FirstStarting(const scenario::RunResult& r, const std::string& text)
 }
 
 // Stands the player before the Titan, which is kept from walking, and for each of
-// four attacks steps it, once the Titan has turned to it, under the left fist: the
-// two fists come down on either side of what the Titan faces.
+// four attacks steps it, once the Titan has turned to it (and squarely back toward
+// the start), under the left fist: the two fists come down on either side of what
+// the Titan faces.
 std::string FourBlows() {
   std::string script =
       "0 wait Game.state = Play\n"
       "0 set PlayerController.run false\n"
       "0 set Titan:NavMeshAgent.speed 0\n";
   for (int blow = 0; blow < 4; ++blow) {
-    const double t = 1.5 * blow;
-    script += std::to_string(t) + " set Player:Node.localPosition [0, 1, 14]\n" + std::to_string(t) +
-              " wait Titan.state = Attack\n" + std::to_string(t + 1.3) +
-              " set Player:Node.localPosition [2.5, 1, 13.9]\n" + std::to_string(t + 1.5) +
-              " wait Titan.state != Attack\n";
+    const std::string at = std::to_string(1.5 * blow), turned = std::to_string(1.5 * blow + 1.3),
+                      after = std::to_string(1.5 * blow + 1.5);
+    script += at + " set Player:Node.localPosition [0, 1, 14]\n";
+    script += at + " wait Titan.state = Attack\n";
+    script += turned + " set Titan:Node.localRotation [0, 180, 0]\n";
+    script += turned + " set Player:Node.localPosition [2.5, 1, 13.9]\n";
+    script += after + " wait Titan.state != Attack\n";
   }
   return script;
 }
