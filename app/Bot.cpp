@@ -26,6 +26,8 @@ constexpr int kSwipeFrames = 20;
 constexpr float kFarEnoughBehind = 20.0f;
 constexpr float kWayRound = 30.0f;
 constexpr float kNoWay = 1e6f;
+// A Titan's fists come down within about 10 units of it: this is well clear.
+constexpr float kClearOfBlow = 20.0f;
 // Swipes are sized on a screen this wide and scaled to the real one.
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kSwipePixelsPerDegree = 4.0f;
@@ -53,6 +55,17 @@ float Behindness(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
 float StrikingPlace(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
   return std::min(Behindness(at, titan, titanForward), kFarEnoughBehind) -
          0.2f * Vec3::Distance(at.horizontal(), titan.horizontal());
+}
+
+// How well out of a Titan's blow `at` is: farther than kClearOfBlow is no better,
+// and beyond the way round it worse and worse (the farthest prop of all lies across
+// the level or at its edge, and the fight is lost on the way back; such a prop is
+// taken only when nothing nearer is in view). Behind the Titan is a little better,
+// as the next strike comes from there.
+float Clearance(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
+  const float d = Vec3::Distance(at.horizontal(), titan.horizontal());
+  const float away = std::min(d, kClearOfBlow) - 0.2f * std::max(0.0f, d - kWayRound);
+  return away + 0.25f * std::min(Behindness(at, titan, titanForward), kFarEnoughBehind);
 }
 
 }  // namespace
@@ -103,13 +116,12 @@ void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& pl
   const float off = std::abs(Vec3::SignedAngle((player - titan.position).horizontal(), facing, Vec3::up()));
   const bool behind = off >= kBehindDegrees;
 
-  // A striking Titan close by: get away from it first, to whatever lies farthest.
+  // A striking Titan close by: get clear of its blow first, but stay in the fight.
   const bool danger = titan.state.find("Attack") != std::string::npos &&
                       Vec3::Distance(player.horizontal(), titan.position.horizontal()) < kDangerDistance;
   if (danger && !behind) {
-    const float here = Vec3::Distance(player, titan.position);
-    if (auto prop = PickProp(engine, player, here + 5.0f,
-                             [&](const Vec3& p) { return Vec3::Distance(p, titan.position); })) {
+    const auto clearance = [&](const Vec3& p) { return Clearance(p, titan.position, facing); };
+    if (auto prop = PickProp(engine, player, clearance(player) + 3.0f, clearance)) {
       Tap(*prop, "away from a blow");
       return;
     }

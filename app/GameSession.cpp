@@ -11,6 +11,7 @@
 #include "app/GameModules.h"
 #include "app/PlatformWindow.h"
 #include "app/RunFiles.h"
+#include "app/ScriptCommands.h"
 #include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentError.h"
@@ -39,9 +40,14 @@ double SteadySeconds() {
 
 // What went wrong without stopping the run: writes that failed, script lines that
 // missed. Each is said once at the end, and the run then exits non-zero.
-std::vector<std::string> RunFailures(const Options& options, engine::InputModule& input) {
+std::vector<std::string> RunFailures(const Options& options, engine::InputModule& input,
+                                     const ScriptCommands& commands) {
   std::vector<std::string> out;
-  if (const engine::InputScript* script = input.script()) out = script->failures();
+  if (const engine::InputScript* script = input.script()) {
+    out = script->failures();
+    out.insert(out.end(), commands.failures().begin(), commands.failures().end());
+    if (const std::string wait = script->pendingWait(); !wait.empty()) out.push_back(wait);
+  }
   if (engine::InputRecorder* recorder = input.recorder()) {
     recorder->Finish();
     if (!recorder->ok()) out.push_back("writing the input recording " + options.recordPath + " failed");
@@ -96,6 +102,7 @@ GameSession::~GameSession() {
   // The events and the sound device reach into the engine's modules.
   if (window_) window_->Detach();
   bot_.reset();
+  tester_.reset();
   modules_.reset();
   engine_.reset();
 }
@@ -189,8 +196,13 @@ bool GameSession::StartOrThrow() {
   engine.sceneLoaded.Subscribe([](const engine::Scene& scene, engine::LoadSceneMode mode) {
     engine::Trace::Write("scene_loaded", {{"scene", scene.name()}, {"mode", engine::LoadSceneModeName(mode)}});
   });
+  tester_ = std::make_unique<ScriptCommands>(engine, *registry_);
   if (!options_.scriptPath.empty()) {
-    modules.input().script(std::make_unique<engine::InputScript>(engine::InputScript::Load(options_.scriptPath)));
+    auto script = std::make_unique<engine::InputScript>(engine::InputScript::Load(options_.scriptPath));
+    tester_->Check(*script);
+    modules.input().script(std::move(script));
+    ScriptCommands* tester = tester_.get();
+    modules.input().conditionCheck([tester](const engine::ScriptAction& wait) { return tester->Holds(wait); });
   }
   if (!options_.recordPath.empty()) {
     auto recorder = std::make_unique<engine::InputRecorder>(options_.recordPath);
@@ -208,6 +220,10 @@ bool GameSession::StartOrThrow() {
         break;
       case engine::ScriptActionKind::Quit:
         quit_ = true;
+        break;
+      case engine::ScriptActionKind::Call:
+      case engine::ScriptActionKind::Set:
+        tester_->Run(c);
         break;
       default:
         break;
@@ -280,8 +296,8 @@ void GameSession::FrameOrThrow() {
 
 int GameSession::Finish() {
   over_ = true;
-  if (modules_ && status_ == 0) {
-    for (const std::string& failure : RunFailures(options_, modules_->input())) {
+  if (modules_ && tester_ && status_ == 0) {
+    for (const std::string& failure : RunFailures(options_, modules_->input(), *tester_)) {
       engine::Log::Error("the run failed: " + failure);
       status_ = 1;
     }

@@ -13,6 +13,7 @@ class Bot;
 class FrameClock;
 class GameModules;
 class PlatformWindow;
+class ScriptCommands;
 namespace engine {
 class ComponentRegistry;
 class ContentLibrary;
@@ -66,6 +67,7 @@ class GameSession {
   std::unique_ptr<engine::Engine> engine_;
   engine::ContentLibrary* content_ = nullptr;
   std::unique_ptr<GameModules> modules_;
+  std::unique_ptr<ScriptCommands> tester_;  // the script's wait, call and set lines
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<FrameClock> frameClock_;
   long long frame_ = 0;

@@ -87,6 +87,9 @@ std::string PropertyPath::ResolveMethod(const std::string& text, const Component
   const std::string& name = member;
   method = table->FindMethod(name);
   if (!method) return "'" + text + "': " + typeName + " has no method '" + name + "'";
+  if (!method->call) {
+    return "'" + text + "': " + typeName + "." + name + " takes true or false, which an event cannot pass";
+  }
   return {};
 }
 

@@ -12,7 +12,7 @@
 // `Add<Vec3>`), with hints: a range for numbers, "probe" (into the state
 // snapshot), "runtime only" (not read from content) and "read only" (shown,
 // never written). `p.Method("Name", &C::Name)` names a `void()` method that
-// animation events can call.
+// animation events can call (or a `void(bool)` one, for scripts).
 
 #include <functional>
 #include <limits>
@@ -61,11 +61,13 @@ struct Property {
   std::function<void(void* object, const float* in)> setFloats;
 };
 
-// A method that takes nothing and returns nothing, callable by name (animation
-// events call these at a time of their clip).
+// A method callable by name: one that takes nothing (animation events call these
+// at a time of their clip), or one that takes a bool (a tester's script may call
+// either). Exactly one of the two is set.
 struct PropertyMethod {
   std::string name;
   std::function<void(void* object)> call;
+  std::function<void(void* object, bool)> callWithFlag;
 };
 
 class PropertyTable {
@@ -253,7 +255,14 @@ class PropertyDeclaration {
   // A `void()` method that animation events may call by name.
   template <class B>
   requires std::is_base_of_v<B, C> PropertyDeclaration& Method(std::string name, void (B::*method)()) {
-    table_.methods_.push_back(PropertyMethod{std::move(name), [method](void* o) { (Self(o).*method)(); }});
+    table_.methods_.push_back(PropertyMethod{std::move(name), [method](void* o) { (Self(o).*method)(); }, {}});
+    return *this;
+  }
+  // A `void(bool)` method, for scripts (an animation event passes nothing).
+  template <class B>
+  requires std::is_base_of_v<B, C> PropertyDeclaration& Method(std::string name, void (B::*method)(bool)) {
+    table_.methods_.push_back(
+        PropertyMethod{std::move(name), {}, [method](void* o, bool flag) { (Self(o).*method)(flag); }});
     return *this;
   }
 

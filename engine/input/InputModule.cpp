@@ -43,7 +43,7 @@ void InputModule::Sample(double realNow) {
   }
   fingerCount_ = kept;
 
-  const bool scripted = script_ && script_->Play(realNow, scripted_, resolvers_, commands_);
+  const bool scripted = script_ && script_->Play(realNow, scripted_, resolvers_, commands_, conditions_);
   if (scripted || !scripted_.empty()) {
     // The script owns these frames: what the real player does meanwhile is dropped.
     queue_.clear();

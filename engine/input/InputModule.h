@@ -39,8 +39,10 @@ class InputModule : public EngineModule {
   InputRecorder* recorder() const { return recorder_.get(); }
   // Resolves "tap @NAME"; tried in the order added (the UI adds one, the camera another).
   void AddTargetResolver(InputTargetResolver resolver) { resolvers_.push_back(std::move(resolver)); }
-  // Receives the script's probe, screenshot and quit lines.
+  // Receives the script's probe, screenshot, quit, call and set lines.
   void commandHandler(ScriptCommandHandler handler) { commands_ = std::move(handler); }
+  // Tells whether the script's wait lines hold.
+  void conditionCheck(ScriptConditionCheck check) { conditions_ = std::move(check); }
 
   void SampleInput() override;
   // The same, with the time given (tests drive it without an engine).
@@ -83,6 +85,7 @@ class InputModule : public EngineModule {
   std::unique_ptr<InputRecorder> recorder_;
   std::vector<InputTargetResolver> resolvers_;
   ScriptCommandHandler commands_;
+  ScriptConditionCheck conditions_;
 
   std::array<ButtonState, kButtons> buttons_{};
   std::vector<ButtonState> keys_;

@@ -83,6 +83,16 @@ struct LineParser {
     return v;
   }
   float Number(std::string_view t) const { return Parse<float>(t, "a number"); }
+  // "Class.member" or "Object:Class.member": what a wait, call or set is about.
+  std::string Member(std::string_view t, std::string_view action) const {
+    const size_t colon = t.find(':');
+    const std::string_view rest = colon == std::string_view::npos ? t : t.substr(colon + 1);
+    const size_t dot = rest.find('.');
+    if (colon == 0 || dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) {
+      Fail("'" + std::string(action) + "' names a Class.member (or Object:Class.member), not '" + Shown(t) + "'");
+    }
+    return std::string(t);
+  }
   int Key(const std::vector<std::string_view>& t, std::string_view action) const {
     const std::string name = Join(t, 2);
     if (name.empty()) Fail("'" + std::string(action) + "' takes a key NAME");
@@ -151,6 +161,29 @@ InputScript InputScript::Parse(std::string_view text, const std::string& fileNam
     } else if (action == "probe" || action == "quit") {
       if (args != 0) p.Fail("'" + std::string(action) + "' takes nothing after it");
       a.kind = action == "probe" ? ScriptActionKind::Probe : ScriptActionKind::Quit;
+    } else if (action == "wait") {
+      static constexpr std::string_view kCompares[] = {"=", "!=", "<", "<=", ">", ">="};
+      if (args < 3) p.Fail("'wait' takes Class.field COMPARE VALUE");
+      a.kind = ScriptActionKind::Wait;
+      a.text = p.Member(t[2], "wait");
+      if (std::find(std::begin(kCompares), std::end(kCompares), t[3]) == std::end(kCompares)) {
+        p.Fail("'wait' compares with = != < <= > >=, not '" + Shown(t[3]) + "'");
+      }
+      a.compare = std::string(t[3]);
+      a.argument = Join(t, 4);
+    } else if (action == "call") {
+      if (args < 1 || args > 2) p.Fail("'call' takes [OBJECT:]Class.Method and maybe true or false");
+      a.kind = ScriptActionKind::Call;
+      a.text = p.Member(t[2], "call");
+      if (args == 2) {
+        if (t[3] != "true" && t[3] != "false") p.Fail("'call' passes true or false, not '" + Shown(t[3]) + "'");
+        a.argument = std::string(t[3]);
+      }
+    } else if (action == "set") {
+      if (args < 2) p.Fail("'set' takes [OBJECT:]Class.property VALUE");
+      a.kind = ScriptActionKind::Set;
+      a.text = p.Member(t[2], "set");
+      a.argument = Join(t, 3);
     } else if (action == "screenshot") {
       if (args == 0) p.Fail("'screenshot' takes FILE");
       a.kind = ScriptActionKind::Screenshot;
@@ -161,6 +194,13 @@ InputScript InputScript::Parse(std::string_view text, const std::string& fileNam
     script.actions_.push_back(std::move(a));
   }
   return script;
+}
+
+std::string InputScript::pendingWait() const {
+  if (!waitingSince_ || next_ >= actions_.size()) return {};
+  const ScriptAction& a = actions_[next_];
+  return Where(a) + ": waited for " + a.text + " " + a.compare + " " + a.argument +
+         " and the run ended before the state probe showed it";
 }
 
 InputScript InputScript::Load(const std::string& path) {
@@ -183,7 +223,7 @@ InputScript InputScript::Load(const std::string& path) {
 }
 
 bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vector<InputTargetResolver>& resolvers,
-                       const ScriptCommandHandler& commands) {
+                       const ScriptCommandHandler& commands, const ScriptConditionCheck& holds) {
   bool acted = !drags_.empty();
   auto pointer = [&out](InputEventKind kind, Vec2 at) {
     InputEvent e;
@@ -204,7 +244,7 @@ bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vect
   auto advanceDrags = [&](size_t from) {
     for (size_t i = from; i < drags_.size();) {
       const ScriptAction& a = actions_[drags_[i].action];
-      const double progress = std::min(1.0, (now - a.time) / a.seconds);
+      const double progress = std::min(1.0, (now - drags_[i].start) / a.seconds);
       const float f = static_cast<float>(std::max(0.0, progress));
       pointer(InputEventKind::PointerMove, a.from + (a.to - a.from) * f);
       if (progress >= 1.0) {
@@ -221,9 +261,18 @@ bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vect
   advanceDrags(0);
 
   const size_t firstNew = drags_.size();
-  while (next_ < actions_.size() && actions_[next_].time <= now + kDueTolerance) {
+  while (next_ < actions_.size() && actions_[next_].time + waited_ <= now + kDueTolerance) {
+    const ScriptAction& a = actions_[next_];
+    if (a.kind == ScriptActionKind::Wait) {
+      if (!waitingSince_) waitingSince_ = now;
+      if (!holds || !holds(a)) break;
+      // Held from the first look: nothing moves. Held later: so does the rest of the script.
+      waited_ += now - *waitingSince_;
+      waitingSince_.reset();
+      ++next_;
+      continue;
+    }
     const size_t index = next_++;
-    const ScriptAction& a = actions_[index];
     acted = true;
     switch (a.kind) {
       case ScriptActionKind::Tap:
@@ -258,7 +307,7 @@ bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vect
         const bool pressesItself = !held_;
         if (pressesItself) pointer(InputEventKind::PointerDown, a.from);
         held_ = true;
-        drags_.push_back({index, pressesItself});
+        drags_.push_back({index, a.time + waited_, pressesItself});
         break;
       }
       case ScriptActionKind::Key:
@@ -274,8 +323,12 @@ bool InputScript::Play(double now, std::vector<InputEvent>& out, const std::vect
       case ScriptActionKind::Probe:
       case ScriptActionKind::Screenshot:
       case ScriptActionKind::Quit:
-        if (commands) commands(ScriptCommand{a.kind, a.text, a.time, Where(a)});
+      case ScriptActionKind::Call:
+      case ScriptActionKind::Set:
+        if (commands) commands(ScriptCommand{a.kind, a.text, a.time, Where(a), a.argument});
         break;
+      case ScriptActionKind::Wait:
+        break;  // held above
     }
   }
   // Drags that began in this frame take their first step now.

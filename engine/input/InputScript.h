@@ -11,6 +11,13 @@
 //   2.6 release 300 200
 //   3.0 key p                down in one frame, up in the next (keydown / keyup hold a key)
 //   4.0 probe | screenshot FILE | quit
+//
+// A tester sets up what input alone cannot, through the app:
+//
+//   5.0 wait Game.state = Revive     holds the script until the state probe shows it;
+//                                    the lines after it come as much later as it waited
+//   5.5 call Game.Revive true        a method a component's class names (with true or false)
+//   6.0 set PlayerController.run false   a property, as the inspector sets it (a JSON value)
 
 #include <functional>
 #include <optional>
@@ -30,7 +37,22 @@ class InputScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class ScriptActionKind { Tap, TapTarget, Press, Release, Drag, Key, KeyDown, KeyUp, Probe, Screenshot, Quit };
+enum class ScriptActionKind {
+  Tap,
+  TapTarget,
+  Press,
+  Release,
+  Drag,
+  Key,
+  KeyDown,
+  KeyUp,
+  Probe,
+  Screenshot,
+  Quit,
+  Wait,
+  Call,
+  Set
+};
 
 struct ScriptAction {
   double time = 0;
@@ -39,21 +61,26 @@ struct ScriptAction {
   Vec2 to;    // a drag's end
   float seconds = 0;
   int key = -1;
-  std::string text;  // the target's name or the screenshot's file
+  std::string text;      // the target's name, the screenshot's file, or what a wait, call or set names
+  std::string compare;   // a wait's comparison: = != < <= > >=
+  std::string argument;  // a wait's value, a call's argument, a set's value
   int line = 0;
 };
 
-// What the app is asked to do: the script's probe, screenshot and quit lines.
+// What the app is asked to do: the script's probe, screenshot, quit, call and set lines.
 struct ScriptCommand {
   ScriptActionKind kind;
-  std::string argument;  // the screenshot's file
+  std::string argument;  // the screenshot's file; what a call or set names
   double time;
   std::string where;  // "file:line"
+  std::string value;  // a call's argument, a set's value
 };
 
 // Finds the screen point of a named UI element or scene object; empty when there is none.
 using InputTargetResolver = std::function<std::optional<Vec2>(const std::string&)>;
 using ScriptCommandHandler = std::function<void(const ScriptCommand&)>;
+// Whether a wait line's condition holds now.
+using ScriptConditionCheck = std::function<bool(const ScriptAction&)>;
 
 class InputScript {
  public:
@@ -68,15 +95,20 @@ class InputScript {
   // Lines that could not do what they say ("file:line: no UI element ..."): a run
   // with any of them has failed.
   const std::vector<std::string>& failures() const { return failures_; }
+  // The wait the script is held on when the run ends there ("file:line: waited for ...");
+  // empty when it holds on none. A run that ends waiting has failed too.
+  std::string pendingWait() const;
 
   // Runs what is due at `now`, appending its events to `out`. True when the script
   // acted on this frame (its input then replaces the real input).
+  // A wait holds until `holds` says its condition does (never, without one).
   bool Play(double now, std::vector<InputEvent>& out, const std::vector<InputTargetResolver>& resolvers,
-            const ScriptCommandHandler& commands);
+            const ScriptCommandHandler& commands, const ScriptConditionCheck& holds = {});
 
  private:
   struct ActiveDrag {
     size_t action;  // index into actions_
+    double start;   // when it began, on the script's clock shifted by its waits
     bool pressesItself;
   };
   std::string Where(const ScriptAction& a) const { return fileName_ + ":" + std::to_string(a.line); }
@@ -84,6 +116,9 @@ class InputScript {
   std::string fileName_;
   std::vector<ScriptAction> actions_;
   size_t next_ = 0;
+  // How much later than written the lines fall due: the time spent in waits.
+  double waited_ = 0;
+  std::optional<double> waitingSince_;  // when the wait due now was first looked at
   std::vector<ActiveDrag> drags_;
   bool held_ = false;  // the script holds the pointer down
   std::vector<std::string> failures_;

@@ -68,6 +68,11 @@ class Game : public SingletonComponent<Game> {
   const std::vector<engine::Ref<LevelTitan>>& titans() const { return titans_; }
   engine::SceneObject* levelInstance() const { return levelInstance_.get(); }
   engine::SceneObject* loseCameraInstance() const { return loseCameraInstance_.get(); }
+  // The lose camera's object name while it shows, "" otherwise (what the probe shows of it).
+  std::string loseCameraName() const {
+    const engine::SceneObject* rig = loseCameraInstance_.get();
+    return rig ? rig->name() : std::string();
+  }
 
   void Start() override;
 
@@ -86,6 +91,11 @@ class Game : public SingletonComponent<Game> {
         .Probe()
         .Add<int>("titanAmount", &Game::titanAmount)
         .Probe()
+        .Add<std::string>("loseCameraInstance", &Game::loseCameraName)
+        .Probe()
+        // What the revive panel calls; named so a tester's script can call them too.
+        .Method("Revive", &Game::Revive)
+        .Method("LevelFailed", &Game::LevelFailed)
         .Check([](const Game& g) -> std::string {
           return g.loadLevels_ && g.levels_.empty() ? "loadLevels is on but levels names no layout" : "";
         });

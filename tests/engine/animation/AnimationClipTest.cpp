@@ -30,8 +30,10 @@ class Counter : public engine::Component {
     ++restarts;
     GetComponent<engine::Animator>()->Play("Show");
   }
+  // A script may call it; an event, which passes nothing, may not.
+  void Flag(bool) {}
   static void Properties(engine::PropertyDeclaration<Counter>& p) {
-    p.Method("Ping", &Counter::Ping).Method("Restart", &Counter::Restart);
+    p.Method("Ping", &Counter::Ping).Method("Restart", &Counter::Restart).Method("Flag", &Counter::Flag);
   }
 };
 
@@ -258,6 +260,7 @@ TEST(AnimationClipContentTest, FaultyClipsAreContentErrorsThatSayWhatIsWrong) {
        "time order"},
       {R"({"curves": [{"property": "Node.localScale", "keys": []}]})", "a curve needs keys"},
       {R"({"events": [{"time": 0, "method": "Counter.Pong"}]})", "Counter has no method 'Pong'"},
+      {R"({"events": [{"time": 0, "method": "Counter.Flag"}]})", "Counter.Flag takes true or false"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip);

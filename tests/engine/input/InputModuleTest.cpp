@@ -133,6 +133,33 @@ TEST(ScriptedInput, TargetsResolveByNameAndCommandsReachTheApp) {
   EXPECT_EQ(commands, (std::vector<std::string>{"test.txt:3 8 ", "test.txt:4 9 a.png", "test.txt:5 10 "}));
 }
 
+TEST(ScriptedInput, AWaitHoldsTheScriptAndWhatFollowsComesAsMuchLater) {
+  InputWorld w;
+  bool open = false;
+  std::vector<double> probes;
+  w.input.commandHandler([&](const ScriptCommand& c) {
+    if (c.kind == ScriptActionKind::Probe) probes.push_back(w.now());
+  });
+  w.input.conditionCheck([&](const ScriptAction& a) { return a.text == "Game.state" && open; });
+  w.Script("0 probe\n0.5 wait Game.state = Revive\n1 probe\n1 drag 0 0 100 0 1");
+  w.Step(60);  // one second: the wait, due at 0.5, does not hold
+  EXPECT_EQ(probes.size(), 1u);
+  EXPECT_NE(w.input.script()->pendingWait().find("test.txt:2: waited for Game.state = Revive"), std::string::npos);
+  open = true;
+  const double held = w.now() + kFrame;
+  w.Step();
+  EXPECT_EQ(w.input.script()->pendingWait(), "");
+  // Half a second after the wait was due comes half a second after it held.
+  w.Step(29);
+  EXPECT_EQ(probes.size(), 1u);
+  w.Step(2);
+  ASSERT_EQ(probes.size(), 2u);
+  EXPECT_NEAR(probes[1], held - 0.5 + 1.0, 1.5 * kFrame);
+  // A drag after the wait runs its own second from there.
+  w.Step(30);
+  EXPECT_NEAR(Input::mousePosition().x, 50.0f, 5.0f);
+}
+
 TEST(RealInput, PressAndReleaseInOneFrameStillGiveTwoFramesAndScriptReplacesThem) {
   InputWorld w;
   w.input.Push(Pointer(InputEventKind::PointerDown, 5, 5));

@@ -74,6 +74,14 @@ TEST(InputScriptParse, MalformedLinesNameTheFileAndLine) {
       {"1 quit now", "script.txt:1: 'quit' takes nothing after it"},
       {"1 probe x", "script.txt:1: 'probe' takes nothing after it"},
       {"1 screenshot", "script.txt:1: 'screenshot' takes FILE"},
+      {"1 wait Game.state", "script.txt:1: 'wait' takes Class.field COMPARE VALUE"},
+      {"1 wait Game.state == Play", "script.txt:1: 'wait' compares with = != < <= > >=, not '=='"},
+      {"1 wait state = Play", "script.txt:1: 'wait' names a Class.member (or Object:Class.member), not 'state'"},
+      {"1 call Game.", "script.txt:1: 'call' names a Class.member (or Object:Class.member), not 'Game.'"},
+      {"1 call :Game.Revive", "script.txt:1: 'call' names a Class.member (or Object:Class.member), not ':Game.Revive'"},
+      {"1 call Game.Revive yes", "script.txt:1: 'call' passes true or false, not 'yes'"},
+      {"1 call Game.Revive true false", "script.txt:1: 'call' takes [OBJECT:]Class.Method and maybe true or false"},
+      {"1 set Player:Node.localPosition", "script.txt:1: 'set' takes [OBJECT:]Class.property VALUE"},
       // Numbers that parse but can never be reached or placed: nan would never fall due.
       {"nan quit", "script.txt:1: not a finite number: 'nan'"},
       {"inf quit", "script.txt:1: not a finite number: 'inf'"},
@@ -92,6 +100,26 @@ TEST(InputScriptParse, MalformedLinesNameTheFileAndLine) {
       EXPECT_EQ(std::string(e.what()), c.message) << "for: " << c.text;
     }
   }
+}
+
+TEST(InputScriptParse, TesterLinesKeepWhatTheyName) {
+  const auto s = InputScript::Parse(
+      "1 wait Titan.titans.0.state != Idle\n"
+      "2 call Titan:Titan.GetKill\n"
+      "2 call Game.Revive false\n"
+      "3 set Player:Node.localPosition [0, 1, 2]\n",
+      "t.txt");
+  const auto& a = s.actions();
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[0].kind, ScriptActionKind::Wait);
+  EXPECT_EQ(a[0].text + " " + a[0].compare + " " + a[0].argument, "Titan.titans.0.state != Idle");
+  EXPECT_EQ(a[1].kind, ScriptActionKind::Call);
+  EXPECT_EQ(a[1].text, "Titan:Titan.GetKill");
+  EXPECT_EQ(a[1].argument, "");
+  EXPECT_EQ(a[2].argument, "false");
+  EXPECT_EQ(a[3].kind, ScriptActionKind::Set);
+  EXPECT_EQ(a[3].text, "Player:Node.localPosition");
+  EXPECT_EQ(a[3].argument, "[0, 1, 2]");
 }
 
 TEST(InputScriptParse, KeyNamesAreFoundInEitherCase) {

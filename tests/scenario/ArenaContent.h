@@ -1,0 +1,36 @@
+#pragma once
+// The game's own content with the level scene's layouts replaced by one open
+// layout of a test's making, copied into a run's folder: a scripted or bot run on
+// it tells its story without hanging on where the designed layouts put things.
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/scenario/RunTitans.h"
+
+namespace scenario {
+
+// `layout` is a template named "Arena"; `heavyTitan`, when given, replaces fields of
+// the heavy Titan's behaviour values. Returns the content folder to run with.
+inline std::filesystem::path ArenaContent(const TitansRun& run, const std::string& layout,
+                                          const nlohmann::json& heavyTitan = nlohmann::json::object()) {
+  namespace fs = std::filesystem;
+  const fs::path content = run.dir() / "content";
+  fs::copy(TITANS_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ofstream(content / "templates" / "Arena.json") << layout;
+  const fs::path scene = content / "scenes" / "LevelScene.json";
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(scene));
+  for (auto& object : level["objects"]) {
+    if (object.value("name", "") == "Game") object["components"][0]["levels"] = {"Arena"};
+  }
+  std::ofstream(scene) << level.dump(1);
+  const fs::path values = content / "assets" / "titans" / "HeavyTitan.json";
+  nlohmann::json behaviour = nlohmann::json::parse(std::ifstream(values));
+  behaviour.update(heavyTitan);
+  std::ofstream(values) << behaviour.dump(1);
+  return content;
+}
+
+}  // namespace scenario
