@@ -25,9 +25,40 @@ constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 // Horizontal speed below which an agent keeps the way it faces.
 constexpr float kTurnSpeed = 0.05f;
+// Polygons looked at round a point to find the one it stands on.
+constexpr int kStandingPolys = 32;
+// A point this close to a polygon's edge, across the floor, stands on that polygon.
+constexpr float kOnEdge = 0.01f;
 
 std::string PointText(const Vec3& p) {
   return "(" + FormatFloat(p.x) + ", " + FormatFloat(p.y) + ", " + FormatFloat(p.z) + ")";
+}
+
+// The polygon under (or just over) `p`, within `extents` of it, and the point on it
+// right below `p`. Detour's nearest-polygon search is not used for this: of two
+// polygons equally near it keeps the first, and a point on the edge between two is
+// as near the one beside it (whose edge it touches) as the one it stands over, so a
+// point in the middle of the floor could come back as beside the mesh, not on it.
+// Layouts put things on round numbers, and coarse meshes have their edges there.
+bool StandingPoly(const dtNavMeshQuery& query, const dtQueryFilter& filter, const Vec3& p, const float* extents,
+                  dtPolyRef& ref, Vec3& onMesh) {
+  dtPolyRef polys[kStandingPolys];
+  int count = 0;
+  query.queryPolygons(&p.x, extents, &filter, polys, &count, kStandingPolys);
+  ref = 0;
+  float nearest = 0;
+  for (int i = 0; i < count; ++i) {
+    Vec3 closest;
+    bool over = false;
+    if (dtStatusFailed(query.closestPointOnPoly(polys[i], &p.x, &closest.x, &over))) continue;
+    if (!over && (closest - p).horizontal().magnitude() > kOnEdge) continue;
+    const float height = std::fabs(closest.y - p.y);
+    if (ref && height >= nearest) continue;
+    ref = polys[i];
+    nearest = height;
+    onMesh = Vec3(p.x, closest.y, p.z);
+  }
+  return ref != 0;
 }
 
 }  // namespace
@@ -119,9 +150,7 @@ bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& r
   const float standing[3] = {m.settings.cellSize, m.settings.agentHeight * 0.5f, m.settings.cellSize};
   dtPolyRef start = 0;
   Vec3 onMesh = from;
-  bool over = false;
-  m.query->findNearestPoly(&from.x, standing, &m.filter, &start, &onMesh.x, &over);
-  if (!start || !over) return false;
+  if (!StandingPoly(*m.query, m.filter, from, standing, start, onMesh)) return false;
   // The goal may be anywhere: the search box reaches the whole mesh from it.
   const Vec3 away = to - m.meshCenter;
   const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
@@ -186,9 +215,7 @@ void NavigationWorld::Place(NavMeshAgent& agent) {
                             m.settings.cellSize};
   dtPolyRef ref = 0;
   Vec3 onMesh = p;
-  bool over = false;
-  m.query->findNearestPoly(&p.x, extents, &m.filter, &ref, &onMesh.x, &over);
-  if (!ref || !over) {
+  if (!StandingPoly(*m.query, m.filter, p, extents, ref, onMesh)) {
     if (!agent.offMeshLogged_) {
       Log::Warning("NavMeshAgent on '" + agent.sceneObject().name() + "' is off the navigation mesh at " +
                    PointText(p) + "; it stays where it is");
