@@ -302,9 +302,15 @@ struct AabbVisitor : btBroadphaseAabbCallback {
   }
 };
 
+// A ray that starts this close to a box's face, even just outside it, starts on it
+// and does not meet it, as one that starts inside does not: a ray cast from a point
+// on a body's own collider goes on to what lies beyond. (Bullet's cast rounds a box's
+// edges by its margin and so misses such starts near them anyway.)
+constexpr btScalar kStartOnSurface = 1e-5f;
+
 // Where the segment from `from` to `to` (both in the box's frame) enters the box of
 // half extents `half`: the fraction along it and the face's outward normal. A
-// segment that starts inside the box does not enter it, as Bullet's cast does not.
+// segment that starts inside the box, or on its surface, does not enter it.
 bool SegmentEntersBox(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
                       btVector3& normal) {
   const btVector3 d = to - from;
@@ -325,7 +331,7 @@ bool SegmentEntersBox(const btVector3& from, const btVector3& to, const btVector
     exit = std::min(exit, farT);
     if (enter > exit) return false;
   }
-  if (axis < 0 || enter < 0 || enter > 1) return false;
+  if (axis < 0 || enter * d.length() < kStartOnSurface || enter > 1) return false;
   fraction = enter;
   normal.setZero();
   normal[axis] = d[axis] > 0 ? -1 : 1;

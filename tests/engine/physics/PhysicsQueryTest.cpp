@@ -91,6 +91,7 @@ TEST_F(QueryTest, RaysMeetTurnedAndScaledBoxesOnTheirFacesAndNotFromInside) {
       {"along the plain box's top, just above it", {-5, 1.01f, 10}, {1, 0, 0}, 100, nullptr, {}, {}},
       {"along the plain box, just below its top", {-5, 0.99f, 10}, {1, 0, 0}, 100, "Plain", {-1, 0.99f, 10}, {-1, 0, 0}},
       {"stopping short of the turned box", {0, 0, 0}, {1, 0, 0}, 8.5f, nullptr, {}, {}},
+      {"from 1 mm above the plain box's top", {0.5f, 1.001f, 10.5f}, {0, -1, 0}, 100, "Plain", {0.5f, 1, 10.5f}, {0, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
