@@ -27,6 +27,8 @@ constexpr int kMaxPathPolys = 512;
 constexpr float kTurnSpeed = 0.05f;
 // Polygons looked at round a point to find the one it stands on.
 constexpr int kStandingPolys = 32;
+// The crowd's set of avoidance settings every agent uses.
+constexpr unsigned char kAvoidanceParams = 0;
 // A point this close to a polygon's edge, across the floor, stands on that polygon.
 constexpr float kOnEdge = 0.01f;
 
@@ -135,6 +137,13 @@ bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildS
     m.Free();
     return false;
   }
+  // Avoidance tries velocities round each agent at every update. Detour's own
+  // setting refines its two rings of seven five times, some seventy samples per
+  // agent and most of a crowd update's cost; three times steers as well, round
+  // each other and up to a goal by a wall (twice falls short of such a goal).
+  dtObstacleAvoidanceParams avoidance = *m.crowd->getObstacleAvoidanceParams(kAvoidanceParams);
+  avoidance.adaptiveDepth = 3;
+  m.crowd->setObstacleAvoidanceParams(kAvoidanceParams, &avoidance);
   const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(0);
   const Vec3 lo(tile->header->bmin[0], tile->header->bmin[1], tile->header->bmin[2]);
   const Vec3 hi(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]);
@@ -257,7 +266,7 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
   params.pathOptimizationRange = agent.radius_ * 30.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   if (agent.avoidance_) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  params.obstacleAvoidanceType = 3;
+  params.obstacleAvoidanceType = kAvoidanceParams;
   params.separationWeight = 2.0f;
   params.userData = &agent;
   m.crowd->updateAgentParameters(idx, &params);
