@@ -1,11 +1,13 @@
 // A steady frame of the busiest level, headless: "LevelScene" with its interface,
-// the third layout with seven more Titans walked in from the far side (ten in all,
-// on their agents, with their state machines, ragdoll bodies and skinned bodies),
-// the player running and throwing the hook at the props in view every second and a
-// half, the follow camera with its occlusion search, the HUD, and a dead Titan's
-// coins flying to the player; the 3D render list is built each frame as a window
-// would build it. Reports the time and the heap allocations per frame, of our code
-// and of Bullet: a steady frame must make none.
+// the third layout with seven more Titans (ten in all, on their agents, walking,
+// turning and standing as their own behaviour has them, with their state machines,
+// ragdoll bodies and skinned bodies), the player running and throwing the hook at
+// the props in view every second and a half, the follow camera with its occlusion
+// search, the HUD, and a dead Titan's coins flying to the player; the 3D render list
+// is built each frame as a window would build it (the HUD's layout is walked only
+// with a window: see bench/render). Reports the time and the heap allocations per
+// frame, of our code and of Bullet, and the share of frames that allocate at all:
+// a steady frame must make none.
 //
 // The coins come in bursts: each burst is launched, and its coins made, outside the
 // measured frames (making them is an instantiation); the measured frames are those
@@ -172,6 +174,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
     for (int i = 0; i < 150; ++i) level.Frame();
 
     std::size_t ours = 0;
+    int allocating = 0;
     const std::size_t bulletBefore = bullet.count();
     std::size_t bulletInBursts = 0;
     int measured = 0;
@@ -192,10 +195,12 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
       const bench::AllocationScope scope;
       level.Frame();
       ours += scope.count();
+      allocating += scope.count() > 0;
       ++measured;
     }
     const double frames = static_cast<double>(measured);
     state.counters["allocs/frame"] = static_cast<double>(ours) / frames;
+    state.counters["allocatingFrames"] = static_cast<double>(allocating) / frames;
     state.counters["bulletAllocs/frame"] = static_cast<double>(bullet.count() - bulletBefore - bulletInBursts) / frames;
     state.counters["titans"] = static_cast<double>(level.titans());
     state.counters["onMesh"] = level.OnMesh();
