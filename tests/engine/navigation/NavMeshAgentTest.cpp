@@ -254,13 +254,14 @@ TEST(NavMeshBuildTest, AnAgentOnTheEdgeBetweenTwoPolygonsStandsOnTheMesh) {
   testing_support::TestWorld world;
   engine::NavigationWorld::AddTo(world.engine());
   auto& level = world.engine().CreateObject("Level");
-  auto& ground = level.AddComponent<engine::BoxCollider>();
-  ground.size(Vec3(200, 1, 200));
-  ground.center(Vec3(0, -0.5f, 0));
-  for (int i = 0; i < 16; ++i) {
-    auto& block = level.AddComponent<engine::BoxCollider>();
-    block.size(Vec3(8, 10, 8));
-    block.center(Vec3(-60.0f + 40.0f * static_cast<float>(i % 4), 5, -60.0f + 40.0f * static_cast<float>(i / 4)));
+  // A wide floor, and blocks whose margins cut its mesh into polygons.
+  for (const auto& [centre, size] : {std::pair{Vec3(0, -0.5f, 0), Vec3(200, 1, 200)},
+                                     std::pair{Vec3(-20, 5, 20), Vec3(8, 10, 8)}, std::pair{Vec3(20, 5, 20), Vec3(8, 10, 8)},
+                                     std::pair{Vec3(-20, 5, -20), Vec3(8, 10, 8)},
+                                     std::pair{Vec3(20, 5, -20), Vec3(8, 10, 8)}}) {
+    auto& box = level.AddComponent<engine::BoxCollider>();
+    box.center(centre);
+    box.size(size);
   }
   engine::NavMeshBuildSettings settings;
   settings.agentRadius = 4;
@@ -282,7 +283,7 @@ TEST(NavMeshBuildTest, AnAgentOnTheEdgeBetweenTwoPolygonsStandsOnTheMesh) {
                                       << ", " << agent->node().position().z;
   }
   Vec3 reached;
-  EXPECT_TRUE(engine::NavigationWorld::Of(world.engine())->ClosestReachable(Vec3(0, 0, 20), Vec3(50, 0, 0), reached))
+  EXPECT_TRUE(engine::NavigationWorld::Of(world.engine())->ClosestReachable(Vec3(0, 0, -20), Vec3(50, 0, 0), reached))
       << "a walk from such a point";
 }
 
