@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "bench/physics/BulletAllocations.h"
+#include "bench/physics/PillarRow.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationWorld.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
@@ -36,14 +36,12 @@ namespace {
 using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kPillars = 20;
 constexpr int kSpheres = 20;
 constexpr float kWalkerRadius = 3.0f;
 constexpr float kWalkerHeight = 16.0f;
 constexpr float kWalkerSpeed = 5.0f;
 constexpr float kGravity = -9.81f;
-// The row of pillars, along x at this z.
-constexpr float kPillarRowZ = 60.0f;
+using bench::kPillarRowZ;
 
 enum class Walkers { Controllers, Agents };
 
@@ -107,14 +105,7 @@ class Workload : public engine::Component {
 void BuildLevel(engine::Engine& e) {
   auto& level = e.CreateObject("Level");
   level.layer(engine::Layers::NameToLayer("Solid"));
-  auto& ground = level.AddComponent<engine::BoxCollider>();
-  ground.size(Vec3(400, 1, 400));
-  ground.center(Vec3(0, -0.5f, 0));
-  for (int i = 0; i < kPillars; ++i) {
-    auto& pillar = level.AddComponent<engine::BoxCollider>();
-    pillar.size(Vec3(4, 30, 4));
-    pillar.center(Vec3(-95.0f + 10.0f * static_cast<float>(i), 15, kPillarRowZ));
-  }
+  bench::AddGroundAndPillars(level);
   engine::NavMeshBuildSettings settings;
   settings.agentRadius = kWalkerRadius;
   settings.agentHeight = kWalkerHeight;

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "bench/physics/PillarRow.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -20,14 +21,7 @@ void BM_RayAmongStatics(benchmark::State& state) {
   engine::Engine e;
   engine::PhysicsWorld::AddTo(e);
   auto& level = e.CreateObject("Level");
-  auto& ground = level.AddComponent<engine::BoxCollider>();
-  ground.size(Vec3(400, 1, 400));
-  ground.center(Vec3(0, -0.5f, 0));
-  for (int i = 0; i < 20; ++i) {
-    auto& pillar = level.AddComponent<engine::BoxCollider>();
-    pillar.size(Vec3(4, 30, 4));
-    pillar.center(Vec3(-95.0f + 10.0f * static_cast<float>(i), 15, 60));
-  }
+  bench::AddGroundAndPillars(level);
   // Rocks strewn over the rest of the ground, none within 20 units of the ray.
   for (int i = 0; i < others; ++i) {
     auto& rock = level.AddComponent<engine::BoxCollider>();
@@ -40,7 +34,7 @@ void BM_RayAmongStatics(benchmark::State& state) {
   std::array<engine::RaycastHit, 20> hits;
   int count = 0;
   for (auto _ : state) {
-    count = engine::Physics::RaycastAll(Vec3(-200, 10, 60), Vec3(1, 0, 0), hits, 400.0f);
+    count = engine::Physics::RaycastAll(Vec3(-200, 10, bench::kPillarRowZ), Vec3(1, 0, 0), hits, 400.0f);
     benchmark::DoNotOptimize(count);
   }
   state.counters["hits"] = count;
