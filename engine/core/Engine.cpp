@@ -331,6 +331,8 @@ void Engine::RunDestroyHooks() {
   spareHooked_ = std::move(comps);
 }
 
+// Frees what RunDestroyHooks has seen off. A child put under one of those objects
+// after it was destroyed is destroyed now and goes through the hooks next.
 void Engine::FreeDestroyed() {
   auto isTornDown = [](Component* c) { return c->tornDown_; };
   components_.erase(std::remove_if(components_.begin(), components_.end(), isTornDown), components_.end());
