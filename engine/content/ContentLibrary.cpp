@@ -2,7 +2,7 @@
 
 #include <fstream>
 #include <sstream>
-#include <unordered_set>
+#include <algorithm>
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/TemplateRef.h"
@@ -30,8 +30,6 @@ struct ContentLibrary::Build {
   std::vector<ReadContext::PendingCheck> checks;
   // Null where two objects share a path: a reference through it would be a guess.
   std::unordered_map<std::string, SceneObject*> byPath;
-  // The objects models made in this build: a JSON child of the same name extends one.
-  std::unordered_set<const SceneObject*> modelMade;
 };
 
 // Counts one level of object nesting (template instances included) for as long
@@ -109,7 +107,8 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
     ctx.where.field = "name";
     FieldReader<std::string>::Read(name, objectJson["name"], ctx);
     // A path is names joined by "/", and a component reference ends in ":Type".
-    if (name.find('/') != std::string::npos) ctx.Fail("a name cannot contain \"/\"");
+    // An entry that extends a node deeper down may be named by the path to it.
+    if (name.find('/') != std::string::npos && !extend) ctx.Fail("a name cannot contain \"/\"");
   }
   const std::string path = JoinPath(parentPath, name);
   ctx.where.objectPath = path;
@@ -126,7 +125,7 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
   if (extend) {
     if (objectJson.contains("template")) {
       ctx.where.field = "template";
-      ctx.Fail("this object extends the node '" + name + "' of its parent's model, so it cannot be a template instance");
+      ctx.Fail("this entry extends '" + name + "', which its parent's template or model made, so it cannot be a template instance");
     }
     made = extend;
   } else if (objectJson.contains("template")) {
@@ -142,6 +141,9 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
     if (parent) made->node().SetParent(parent, false);
   }
   SceneObject& obj = *made;
+  // What the template or the model made comes before this entry: the entry's
+  // components and children change those rather than sit beside them.
+  const bool changesMade = extend != nullptr || objectJson.contains("template");
 
   auto readField = [&](const char* key, auto& value) {
     if (!objectJson.contains(key)) return false;
@@ -168,7 +170,7 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
   if (readField("rotation", q)) obj.node().localRotation(q);
   bool active = true;
   if (readField("active", active)) obj.SetActive(active);
-  if (objectJson.contains("model")) BuildModel(engine, objectJson, obj, scene, build, ctx);
+  if (objectJson.contains("model")) BuildModel(engine, objectJson, obj, scene, ctx);
 
   // Register this object and, for a template instance, everything inside it.
   struct Register {
@@ -187,6 +189,7 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
       ctx.where.field = "components";
       ctx.Fail("expected a list of components");
     }
+    const size_t madeBefore = changesMade ? obj.components().size() : 0;
     for (size_t i = 0; i < comps.size(); ++i) {
       const Json& c = comps[i];
       ctx.where.field.clear();
@@ -198,6 +201,10 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
       ctx.where.component = type;
       const ComponentRegistry::Entry* entry = registry_.Find(type);
       if (!entry) ctx.Fail("unknown component type");
+      if (Component* existing = MadeComponent(obj, madeBefore, *entry, ctx)) {
+        entry->read(*existing, c, ctx);
+        continue;
+      }
       std::unique_ptr<Component> component = entry->make();
       entry->read(*component, c, ctx);
       obj.Attach(std::move(component));
@@ -211,24 +218,71 @@ SceneObject& ContentLibrary::BuildObject(Engine& engine, const Json& objectJson,
       ctx.where.field = "children";
       ctx.Fail("expected a list of objects");
     }
+    // Only what existed before these entries can be extended: two JSON children
+    // of one name are two objects.
+    const std::vector<Node*> before(obj.node().children().begin(), obj.node().children().end());
     for (const Json& child : children) {
       SceneObject* extended = nullptr;
-      if (child.is_object() && child.contains("name") && child["name"].is_string()) {
-        const std::string childName = child["name"].get<std::string>();
-        for (Node* n : obj.node().children()) {
-          if (n->sceneObject().name() == childName && build.modelMade.count(&n->sceneObject())) {
-            extended = &n->sceneObject();
-            break;
-          }
-        }
+      if ((changesMade || objectJson.contains("model")) && child.is_object() && child.contains("name") &&
+          child["name"].is_string()) {
+        ctx.where.field = "children";
+        extended = MadeChild(before, child["name"].get<std::string>(), ctx);
+        ctx.where.field.clear();
       }
-      BuildObject(engine, child, scene, &obj.node(), path, build, extended);
+      Node* parentOfChild = extended ? extended->node().parent() : &obj.node();
+      BuildObject(engine, child, scene, parentOfChild, path, build, extended);
     }
   }
   return obj;
 }
 
-void ContentLibrary::BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene, Build& build,
+Component* ContentLibrary::MadeComponent(SceneObject& obj, size_t madeCount, const ComponentRegistry::Entry& entry,
+                                         ReadContext& ctx) const {
+  Component* found = nullptr;
+  int count = 0;
+  for (size_t i = 0; i < madeCount; ++i) {
+    Component& c = *obj.components()[i];
+    if (registry_.Find(c) != &entry) continue;
+    found = &c;
+    ++count;
+  }
+  if (count > 1) {
+    ctx.Fail("this object already has " + std::to_string(count) + " " + entry.name +
+             " components, so which one the entry changes is unclear");
+  }
+  return found;
+}
+
+SceneObject* ContentLibrary::MadeChild(const std::vector<Node*>& made, const std::string& name, ReadContext& ctx) {
+  const bool isPath = name.find('/') != std::string::npos;
+  const std::vector<Node*>* level = &made;
+  std::vector<Node*> deeper;
+  SceneObject* found = nullptr;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t slash = std::min(name.find('/', start), name.size());
+    const std::string part = name.substr(start, slash - start);
+    if (isPath && part.empty()) ctx.Fail("'" + name + "' is not a path of names");
+    found = nullptr;
+    for (Node* n : *level) {
+      if (n->sceneObject().name() == part) {
+        found = &n->sceneObject();
+        break;
+      }
+    }
+    if (!found) {
+      // A plain name that matches nothing is a new object; a path always means one that exists.
+      if (isPath) ctx.Fail("no object '" + name + "' to extend: '" + part + "' is not there");
+      return nullptr;
+    }
+    deeper.assign(found->node().children().begin(), found->node().children().end());
+    level = &deeper;
+    start = slash + 1;
+  }
+  return found;
+}
+
+void ContentLibrary::BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene,
                                 ReadContext& ctx) {
   ctx.where.field = "model";
   std::string name;
@@ -240,7 +294,6 @@ void ContentLibrary::BuildModel(Engine& engine, const Json& objectJson, SceneObj
   } catch (const ContentError& e) {
     ctx.Fail(e.what());
   }
-  for (SceneObject* o : made) build.modelMade.insert(o);
   ctx.where.field.clear();
 }
 
@@ -349,9 +402,6 @@ SceneObject& ContentLibrary::BuildTemplateInto(Engine& engine, const std::string
   const Json& templateJson = File(rel);
   Build build;
   build.file = (root_ / rel).string();
-  if (templateJson.is_object() && templateJson.contains("template")) {
-    ContentLocation{build.file, "", "", "template"}.Fail("a template cannot itself be a template instance");
-  }
   SceneObject& obj = BuildObject(engine, templateJson, scene, parent, "", build);
   ResolveReferences(build);
   return obj;

@@ -92,12 +92,19 @@ class ContentLibrary : public ObjectFactory {
   // Builds an object, or, given `extend`, adds the JSON's fields to that model-made node.
   SceneObject& BuildObject(Engine& engine, const Json& objectJson, Scene& scene, Node* parent, const std::string& parentPath,
                            Build& build, SceneObject* extend = nullptr);
+  // The component of `entry`'s class among the object's first `madeCount` (what a
+  // template or model made), which an entry of that type changes; null when none.
+  Component* MadeComponent(SceneObject& obj, size_t madeCount, const ComponentRegistry::Entry& entry,
+                           ReadContext& ctx) const;
+  // The object among `made` (and below, for a path "A/B") that a children entry
+  // named `name` extends; null for a plain name that matches none.
+  static SceneObject* MadeChild(const std::vector<Node*>& made, const std::string& name, ReadContext& ctx);
   // One instance of a template; the caller applies its own name, pose and flags.
   SceneObject& BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
                                  const ContentLocation& from);
   void ResolveReferences(Build& build);
   // Builds the model an object names and the JSON children that extend its nodes.
-  void BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene, Build& build,
+  void BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene,
                   ReadContext& ctx);
   std::shared_ptr<const void> ModelPart(const std::string& path, const std::type_info& type,
                                         const ContentLocation& from);

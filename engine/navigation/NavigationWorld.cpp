@@ -15,6 +15,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/RecastSeam.h"
 
 namespace engine {
 namespace {
@@ -163,9 +164,8 @@ bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& r
   // The goal may be anywhere: the search box reaches the whole mesh from it.
   const Vec3 away = to - m.meshCenter;
   const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
-  dtPolyRef goal = 0;
   Vec3 goalOnMesh = to;
-  m.query->findNearestPoly(&to.x, &extents.x, &m.filter, &goal, &goalOnMesh.x);
+  const dtPolyRef goal = recast::NearestPoly(*m.query, &to.x, &extents.x, m.filter, &goalOnMesh.x);
   if (!goal) return false;
   std::vector<dtPolyRef> path(kMaxPathPolys);
   int count = 0;
@@ -280,9 +280,8 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
     const Vec3 away = agent.requested_ - m.meshCenter;
     const Vec3 extents =
         m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
-    dtPolyRef ref = 0;
     Vec3 target = agent.requested_;
-    m.query->findNearestPoly(&agent.requested_.x, &extents.x, &m.filter, &ref, &target.x);
+    const dtPolyRef ref = recast::NearestPoly(*m.query, &agent.requested_.x, &extents.x, m.filter, &target.x);
     agent.destinationPoly_ = ref;
     agent.destination_ = target;
     agent.hasDestination_ = ref != 0;

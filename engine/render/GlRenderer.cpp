@@ -1,6 +1,11 @@
 #include "engine/render/GlRenderer.h"
 
+// The browser's WebGL2 is OpenGL ES 3.0: the same calls, from its own header.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>

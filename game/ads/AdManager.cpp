@@ -25,7 +25,14 @@ void AdManager::ChooseProvider() {
       manager_ = std::make_unique<MediationProvider>(*this);
       break;
     case Provider::Editor:
+#if TITANS_HAS_IMGUI
       manager_ = std::make_unique<EditorProvider>();
+#else
+      // The development page draws with the immediate-mode GUI, which this build
+      // leaves out; the local ad network's pages play every ad path instead.
+      engine::Log::Warning("AdManager: this build has no editor ad page; the local ad network shows the ads");
+      manager_ = std::make_unique<MediationProvider>(*this);
+#endif
       break;
     case Provider::Null:
       manager_ = std::make_unique<NullProvider>();

@@ -301,7 +301,7 @@ TEST_F(ModelImport, AMissingUnreadableOrMisnamedModelIsAnError) {
       {R"({"name": "M", "components": [{"type": "Animator", "controller": "animators/Bad"}]})",
        meshes + "/strip.glb has no engine::AnimationClip 'Nope' (it has: Bend, Hop)"},
       {R"({"name": "M", "model": "strip", "children": [{"name": "Armature", "template": "Any"}]})",
-       "extends the node 'Armature' of its parent's model"},
+       "extends 'Armature', which its parent's template or model made"},
   };
   for (const auto& [object, message] : cases) {
     const std::string error = world.SceneError(R"({"objects": [)" + object + "]}");

@@ -201,6 +201,131 @@ TEST_F(ContentLoadingTest, TemplateCyclesAreRefusedNamingTheChain) {
   EXPECT_EQ(world.engine().objectCount(), 0u);
 }
 
+// A crate with a lid on a hinge, and a heavy crate built on it.
+class TemplateOverrideTest : public ContentLoadingTest {
+ protected:
+  TemplateOverrideTest() {
+    world.Template("Crate", R"({"name": "Crate", "components": [{"type": "Mover", "speed": 2, "label": "crate",
+                                                                 "target": "Crate/Lid"}],
+      "children": [{"name": "Lid", "components": [{"type": "Mover", "count": 1}],
+                    "children": [{"name": "Hinge", "components": [{"type": "Mover", "count": 7}]}]}]})");
+    world.Template("HeavyCrate", R"({"template": "Crate", "name": "HeavyCrate",
+      "components": [{"type": "Mover", "speed": 5}],
+      "children": [{"name": "Lid/Hinge", "components": [{"type": "Mover", "count": 9}]}]})");
+    world.Template("Twin", R"({"name": "Twin", "components": [{"type": "Mover"}, {"type": "Mover"}]})");
+    world.Template("Loop1", R"({"template": "Loop2"})");
+    world.Template("Loop2", R"({"template": "Loop1"})");
+  }
+
+  // The object at `path` ("C/Lid/Hinge") of the booted scene.
+  engine::SceneObject* At(const std::string& path) {
+    const size_t slash = path.find('/');
+    engine::SceneObject* o = world.engine().FindObject(path.substr(0, slash));
+    for (size_t start = slash; o && start != std::string::npos;) {
+      const size_t next = path.find('/', start + 1);
+      const std::string part = path.substr(start + 1, next == std::string::npos ? next : next - start - 1);
+      engine::SceneObject* child = nullptr;
+      for (engine::Node* n : o->node().children()) {
+        if (n->sceneObject().name() == part) child = &n->sceneObject();
+      }
+      o = child;
+      start = next;
+    }
+    return o;
+  }
+  static int MoverCount(const engine::SceneObject& o) {
+    int n = 0;
+    for (const auto& c : o.components()) n += dynamic_cast<const Mover*>(c.get()) != nullptr;
+    return n;
+  }
+};
+
+TEST_F(TemplateOverrideTest, AnInstanceChangesTheTemplatesFieldsAndChildrenInPlace) {
+  struct Case {
+    const char* instance;  // one object of the scene, named "C"
+    const char* path;      // the object to look at
+    float speed;
+    int count;
+    const char* label;
+    size_t children;  // of the object at `path`
+  };
+  const Case cases[] = {
+      // The entry's fields change the template's component; the others stay.
+      {R"({"template": "Crate", "name": "C", "components": [{"type": "Mover", "speed": 3}]})", "C", 3, 0, "crate", 1},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Lid", "position": [0, 2, 0],
+           "components": [{"type": "Mover", "label": "lid"}]}]})", "C/Lid", 1, 1, "lid", 1},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Lid/Hinge",
+           "components": [{"type": "Mover", "speed": 4}]}]})", "C/Lid/Hinge", 4, 7, "initial", 0},
+      // A name the template lacks is a new child.
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Handle",
+           "components": [{"type": "Mover", "count": 2}]}]})", "C/Handle", 1, 2, "initial", 0},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Handle"}]})", "C", 2, 0, "crate", 2},
+      // A template built on another, and an instance of it changing it again.
+      {R"({"template": "HeavyCrate", "name": "C"})", "C", 5, 0, "crate", 1},
+      {R"({"template": "HeavyCrate", "name": "C"})", "C/Lid/Hinge", 1, 9, "initial", 0},
+      {R"({"template": "HeavyCrate", "name": "C", "components": [{"type": "Mover", "label": "x"}]})", "C", 5, 0, "x",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instance);
+    const std::string scene = "Case" + std::to_string(&c - cases);
+    world.Scene(scene, std::string(R"({"objects": [)") + c.instance + "]}");
+    world.engine().Boot(scene);
+    engine::SceneObject* o = At(c.path);
+    ASSERT_NE(o, nullptr) << c.path;
+    ASSERT_EQ(MoverCount(*o), 1) << "changed in place, not added beside";
+    const Mover& m = *o->GetComponent<Mover>();
+    EXPECT_EQ(m.speed, c.speed);
+    EXPECT_EQ(m.count, c.count);
+    EXPECT_EQ(m.label, c.label);
+    EXPECT_EQ(o->node().children().size(), c.children);
+  }
+  EXPECT_NEAR(At("C")->node().position().y, 0.0f, 1e-6);
+}
+
+TEST_F(TemplateOverrideTest, AChangedReferenceIsAPathOfTheInstancesFile) {
+  world.Scene("Refs", R"({"objects": [{"template": "Crate", "name": "Kept"},
+    {"template": "Crate", "name": "Moved", "components": [{"type": "Mover", "target": "Moved/Lid/Hinge"}]},
+    {"name": "Plain", "components": [{"type": "Mover"}, {"type": "Mover"}]}]})");
+  world.engine().Boot("Refs");
+  EXPECT_EQ(At("Kept")->GetComponent<Mover>()->target.get(), &At("Kept/Lid")->node());
+  EXPECT_EQ(At("Moved")->GetComponent<Mover>()->target.get(), &At("Moved/Lid/Hinge")->node());
+  EXPECT_EQ(MoverCount(*At("Plain")), 2) << "an object of its own gets every component it lists";
+}
+
+TEST_F(TemplateOverrideTest, BadChangesAreErrorsNamingFileObjectAndField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"template": "Crate", "name": "C", "components": [{"type": "Mover", "sped": 1}]})",
+       ": object 'C', component 'Mover', field 'sped': unknown field"},
+      {R"({"template": "Crate", "name": "C", "components": [{"type": "Mover", "speed": "fast"}]})",
+       ": object 'C', component 'Mover', field 'speed': expected a number, found a string"},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Lid", "components": [{"type": "Mover", "ratio": 2}]}]})",
+       ": object 'C/Lid', component 'Mover', field 'ratio': expected a value from 0 to 1"},
+      // The class's checks see the changed values.
+      {R"({"template": "Crate", "name": "C", "components": [{"type": "Mover", "low": 5}]})",
+       ": object 'C', component 'Mover': low must be less than high"},
+      {R"({"template": "Crate", "name": "C", "components": [{"type": "Mover", "target": "C/Nope"}]})",
+       "field 'target': dangling reference: no object 'C/Nope' in this file"},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Lid/Hnge"}]})",
+       ": object 'C', field 'children': no object 'Lid/Hnge' to extend: 'Hnge' is not there"},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Lid//Hinge"}]})",
+       "field 'children': 'Lid//Hinge' is not a path of names"},
+      {R"({"name": "C", "children": [{"name": "Lid/Hinge"}]})", "field 'name': a name cannot contain \"/\""},
+      {R"({"template": "Crate", "name": "C", "children": [{"name": "Lid", "template": "Crate"}]})",
+       ": object 'C/Lid', field 'template': this entry extends 'Lid'"},
+      {R"({"template": "Twin", "name": "C", "components": [{"type": "Mover", "speed": 1}]})",
+       ": object 'C', component 'Mover': this object already has 2 Mover components"},
+      {R"({"template": "Loop1"})", "template cycle: Loop1 -> Loop2 -> Loop1"},
+  };
+  for (const auto& [instance, expected] : cases) {
+    SCOPED_TRACE(instance);
+    std::string file;
+    const std::string error = LoadError(std::string(R"({"objects": [)") + instance + "]}", file);
+    EXPECT_NE(error.find(expected), std::string::npos) << error;
+  }
+  EXPECT_EQ(world.engine().objectCount(), 0u);
+}
+
 TEST_F(ContentLoadingTest, NestingAndSizeAreBoundedWithClearErrors) {
   std::string file;
   // Deeper than the parser allows: lists in a field, objects in children.
