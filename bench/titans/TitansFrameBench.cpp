@@ -136,10 +136,7 @@ void BM_TenTitansFrame(benchmark::State& state) {
     auto& director = e.CreateObject("Director").AddComponent<Director>();
     for (int i = 0; i < kTitans; ++i) {
       // Two rows on open ground, clear of the blocks and their agent-sized margins.
-      // Just above the ground: on this mesh an agent placed at exactly y = 0 is
-      // reported off it (the level's own layouts place theirs at 0 and stand on
-      // their mesh; the difference is not understood yet).
-      const Vec3 at(-50.0f + 25.0f * static_cast<float>(i % 5), 0.1f, i < 5 ? -40.0f : 0.0f);
+      const Vec3 at(-50.0f + 25.0f * static_cast<float>(i % 5), 0, i < 5 ? -40.0f : 0.0f);
       engine::SceneObject& titan = e.Instantiate("Titan", at);
       director.titans[static_cast<size_t>(i)] = {titan.GetComponent<engine::NavMeshAgent>(),
                                                  titan.GetComponent<engine::Animator>()};

@@ -161,8 +161,16 @@ void Engine::FlushAwakes() {
 }
 
 void Engine::OnHierarchyActivation(SceneObject& root) {
-  // Recompute the flag down the subtree, then run the hooks of what changed.
-  std::vector<std::pair<SceneObject*, bool>> changed;
+  // Recompute the flag down the subtree, then run the hooks of what changed. The
+  // changes go on the end of one list the engine keeps, so that switching an object
+  // on or off allocates nothing; hooks that switch others in turn add theirs after
+  // this call's and take them off again before it goes on.
+  const size_t first = activationChanges_.size();
+  struct TakeOff {
+    std::vector<std::pair<SceneObject*, bool>>& list;
+    size_t size;
+    ~TakeOff() { list.resize(size); }
+  } takeOff{activationChanges_, first};
   struct Walk {
     static void Run(SceneObject& o, bool parentActive, std::vector<std::pair<SceneObject*, bool>>& out) {
       const bool now = parentActive && o.activeSelf_;
@@ -174,8 +182,10 @@ void Engine::OnHierarchyActivation(SceneObject& root) {
     }
   };
   const Node* parent = root.node_.parent();
-  Walk::Run(root, parent ? parent->sceneObject().activeInHierarchy_ : true, changed);
-  for (auto& [obj, nowActive] : changed) {
+  Walk::Run(root, parent ? parent->sceneObject().activeInHierarchy_ : true, activationChanges_);
+  const size_t last = activationChanges_.size();
+  for (size_t k = first; k < last; ++k) {
+    const auto [obj, nowActive] = activationChanges_[k];
     if (obj->destroyed()) continue;
     for (size_t i = 0; i < obj->components_.size(); ++i) {
       Component& c = *obj->components_[i];
@@ -280,12 +290,17 @@ void Engine::GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) 
 // hooks destroy goes in a later round, so nothing misses its own OnDestroy. Nothing
 // is freed here: code still running with a destroyed object this frame stays safe.
 void Engine::RunDestroyHooks() {
+  // The lists trade places with the engine's spare ones and keep their room, so a
+  // frame that destroys something (a coin picked up) allocates nothing for it.
+  std::vector<SceneObject*> objects = std::move(spareObjects_);
+  std::vector<Component*> queued = std::move(spareQueued_);
+  std::vector<Component*> comps = std::move(spareHooked_);
   while (!destroyedObjects_.empty() || !destroyedComponents_.empty()) {
-    std::vector<SceneObject*> objects;
+    objects.clear();
     objects.swap(destroyedObjects_);
-    std::vector<Component*> queued;
+    queued.clear();
     queued.swap(destroyedComponents_);
-    std::vector<Component*> comps;
+    comps.clear();
     for (SceneObject* o : objects) {
       o->tornDown_ = true;
       doomedObjects_.push_back(o);
@@ -309,6 +324,12 @@ void Engine::RunDestroyHooks() {
       routines_.StopAll(*c);
     }
   }
+  objects.clear();
+  queued.clear();
+  comps.clear();
+  spareObjects_ = std::move(objects);
+  spareQueued_ = std::move(queued);
+  spareHooked_ = std::move(comps);
 }
 
 // Frees what RunDestroyHooks has seen off. A child put under one of those objects
@@ -327,8 +348,9 @@ void Engine::FreeDestroyed() {
     // Unhook from a parent that stays (for now); parents freed here go anyway.
     Node* parent = o->node_.parent();
     if (parent && !parent->sceneObject().tornDown_) o->node_.SetParent(nullptr, false);
-    const std::vector<Node*> children = o->node_.children();
-    for (Node* child : children) {
+    // A copy: the children leave the list as they are unhooked.
+    orphans_.assign(o->node_.children().begin(), o->node_.children().end());
+    for (Node* child : orphans_) {
       SceneObject& c = child->sceneObject();
       if (c.tornDown_) continue;
       MarkDestroyed(c);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -149,6 +150,12 @@ class Engine final : public EngineView {
   // Past their hooks, waiting to be freed at the frame's tear-down.
   std::vector<SceneObject*> doomedObjects_;
   std::vector<Component*> doomedComponents_;
+  // Room kept for the tear-down's own lists between frames.
+  std::vector<SceneObject*> spareObjects_;
+  std::vector<Component*> spareQueued_, spareHooked_;
+  std::vector<Node*> orphans_;
+  // Objects whose active-in-hierarchy flag changed, for the activations under way.
+  std::vector<std::pair<SceneObject*, bool>> activationChanges_;
 };
 
 }  // namespace engine

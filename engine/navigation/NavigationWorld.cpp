@@ -26,9 +26,42 @@ constexpr int kQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 // Horizontal speed below which an agent keeps the way it faces.
 constexpr float kTurnSpeed = 0.05f;
+// Polygons looked at round a point to find the one it stands on.
+constexpr int kStandingPolys = 32;
+// The crowd's set of avoidance settings every agent uses.
+constexpr unsigned char kAvoidanceParams = 0;
+// A point this close to a polygon's edge, across the floor, stands on that polygon.
+constexpr float kOnEdge = 0.01f;
 
 std::string PointText(const Vec3& p) {
   return "(" + FormatFloat(p.x) + ", " + FormatFloat(p.y) + ", " + FormatFloat(p.z) + ")";
+}
+
+// The polygon under (or just over) `p`, within `extents` of it, and the point on it
+// right below `p`. Detour's nearest-polygon search is not used for this: of two
+// polygons equally near it keeps the first, and a point on the edge between two is
+// as near the one beside it (whose edge it touches) as the one it stands over, so a
+// point in the middle of the floor could come back as beside the mesh, not on it.
+// Layouts put things on round numbers, and coarse meshes have their edges there.
+bool StandingPoly(const dtNavMeshQuery& query, const dtQueryFilter& filter, const Vec3& p, const float* extents,
+                  dtPolyRef& ref, Vec3& onMesh) {
+  dtPolyRef polys[kStandingPolys];
+  int count = 0;
+  query.queryPolygons(&p.x, extents, &filter, polys, &count, kStandingPolys);
+  ref = 0;
+  float nearest = 0;
+  for (int i = 0; i < count; ++i) {
+    Vec3 closest;
+    bool over = false;
+    if (dtStatusFailed(query.closestPointOnPoly(polys[i], &p.x, &closest.x, &over))) continue;
+    if (!over && (closest - p).horizontal().magnitude() > kOnEdge) continue;
+    const float height = std::fabs(closest.y - p.y);
+    if (ref && height >= nearest) continue;
+    ref = polys[i];
+    nearest = height;
+    onMesh = Vec3(p.x, closest.y, p.z);
+  }
+  return ref != 0;
 }
 
 }  // namespace
@@ -105,6 +138,13 @@ bool NavigationWorld::Build(const NavMeshGeometry& geometry, const NavMeshBuildS
     m.Free();
     return false;
   }
+  // Avoidance tries velocities round each agent at every update. Detour's own
+  // setting refines its two rings of seven five times, some seventy samples per
+  // agent and most of a crowd update's cost; three times steers as well, round
+  // each other and up to a goal by a wall (twice falls short of such a goal).
+  dtObstacleAvoidanceParams avoidance = *m.crowd->getObstacleAvoidanceParams(kAvoidanceParams);
+  avoidance.adaptiveDepth = 3;
+  m.crowd->setObstacleAvoidanceParams(kAvoidanceParams, &avoidance);
   const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(0);
   const Vec3 lo(tile->header->bmin[0], tile->header->bmin[1], tile->header->bmin[2]);
   const Vec3 hi(tile->header->bmax[0], tile->header->bmax[1], tile->header->bmax[2]);
@@ -118,10 +158,9 @@ bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& r
   if (!m.query) return false;
   // Standing at `from`: a polygon right under (or just over) it, as an agent is placed.
   const float standing[3] = {m.settings.cellSize, m.settings.agentHeight * 0.5f, m.settings.cellSize};
+  dtPolyRef start = 0;
   Vec3 onMesh = from;
-  bool over = false;
-  const dtPolyRef start = recast::NearestPoly(*m.query, &from.x, standing, m.filter, &onMesh.x, &over);
-  if (!start || !over) return false;
+  if (!StandingPoly(*m.query, m.filter, from, standing, start, onMesh)) return false;
   // The goal may be anywhere: the search box reaches the whole mesh from it.
   const Vec3 away = to - m.meshCenter;
   const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
@@ -183,10 +222,9 @@ void NavigationWorld::Place(NavMeshAgent& agent) {
   // The node stands on the mesh: a polygon right under (or just over) its feet.
   const float extents[3] = {m.settings.cellSize, std::max(agent.height_, m.settings.agentHeight) * 0.5f,
                             m.settings.cellSize};
+  dtPolyRef ref = 0;
   Vec3 onMesh = p;
-  bool over = false;
-  const dtPolyRef ref = recast::NearestPoly(*m.query, &p.x, extents, m.filter, &onMesh.x, &over);
-  if (!ref || !over) {
+  if (!StandingPoly(*m.query, m.filter, p, extents, ref, onMesh)) {
     if (!agent.offMeshLogged_) {
       Log::Warning("NavMeshAgent on '" + agent.sceneObject().name() + "' is off the navigation mesh at " +
                    PointText(p) + "; it stays where it is");
@@ -228,7 +266,7 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
   params.pathOptimizationRange = agent.radius_ * 30.0f;
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   if (agent.avoidance_) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  params.obstacleAvoidanceType = 3;
+  params.obstacleAvoidanceType = kAvoidanceParams;
   params.separationWeight = 2.0f;
   params.userData = &agent;
   m.crowd->updateAgentParameters(idx, &params);

@@ -302,7 +302,91 @@ struct AabbVisitor : btBroadphaseAabbCallback {
   }
 };
 
+// A ray that starts this close to a box's face, even just outside it, starts on it
+// and does not meet it, as one that starts inside does not: a ray cast from a point
+// on a body's own collider goes on to what lies beyond. (Bullet's cast rounds a box's
+// edges by its margin and so misses such starts near them anyway.)
+constexpr btScalar kStartOnSurface = 1e-5f;
+
+// Where the segment from `from` to `to` (both in the box's frame) enters the box of
+// half extents `half`: the fraction along it and the face's outward normal. A
+// segment that starts inside the box, or on its surface, does not enter it.
+bool SegmentEntersBox(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction,
+                      btVector3& normal) {
+  const btVector3 d = to - from;
+  btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+  int axis = -1;
+  for (int a = 0; a < 3; ++a) {
+    if (std::fabs(d[a]) < SIMD_EPSILON) {
+      if (from[a] < -half[a] || from[a] > half[a]) return false;
+      continue;
+    }
+    const btScalar t1 = (-half[a] - from[a]) / d[a];
+    const btScalar t2 = (half[a] - from[a]) / d[a];
+    const btScalar nearT = std::min(t1, t2), farT = std::max(t1, t2);
+    if (nearT > enter) {
+      enter = nearT;
+      axis = a;
+    }
+    exit = std::min(exit, farT);
+    if (enter > exit) return false;
+  }
+  if (axis < 0 || enter * d.length() < kStartOnSurface || enter > 1) return false;
+  fraction = enter;
+  normal.setZero();
+  normal[axis] = d[axis] > 0 ? -1 : 1;
+  return true;
+}
+
+// Bullet's single-ray walk over the broadphase, with boxes tested in closed form.
+struct RayWalk : btBroadphaseRayCallback {
+  btTransform fromPose, toPose;
+  btCollisionWorld::RayResultCallback& results;
+
+  RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r) : results(r) {
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    const btVector3 dir = (to - from).normalized();
+    for (int a = 0; a < 3; ++a) {
+      m_rayDirectionInverse[a] = dir[a] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[a];
+      m_signs[a] = m_rayDirectionInverse[a] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (results.m_closestHitFraction == btScalar(0)) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!results.needsCollision(o->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+      btCollisionWorld::rayTestSingle(fromPose, toPose, o, shape, o->getWorldTransform(), results);
+      return true;
+    }
+    const btTransform& pose = o->getWorldTransform();
+    const btTransform toLocal = pose.inverse();
+    btScalar fraction = 1;
+    btVector3 normal;
+    if (!SegmentEntersBox(toLocal * fromPose.getOrigin(), toLocal * toPose.getOrigin(),
+                          static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), fraction, normal) ||
+        fraction >= results.m_closestHitFraction) {
+      return true;
+    }
+    btCollisionWorld::LocalRayResult hit(o, nullptr, pose.getBasis() * normal, fraction);
+    results.addSingleResult(hit, true);
+    return true;
+  }
+};
+
 }  // namespace
+
+void detail::ShapeQueries::RayTest(const btVector3& from, const btVector3& to,
+                                   btCollisionWorld::RayResultCallback& results) const {
+  RayWalk walk(from, to, results);
+  world_.getBroadphase()->rayTest(from, to, walk);
+}
 
 bool detail::LeafPasses(const ColliderState* cs, LayerMask mask, bool hitTriggers, const Node* excludeSubtree) {
   if (!cs) return false;

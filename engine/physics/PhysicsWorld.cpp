@@ -19,6 +19,10 @@ PhysicsWorld::Impl::Impl() {
   world.setGravity(btVector3(0, -9.81f, 0));
   // Static geometry is re-boxed only when its node moves.
   world.setForceUpdateAllAabbs(false);
+  // New pairs are looked for once a step, all moved boxes against both trees
+  // together, not one query per box as each moves: a level's animated bones all
+  // move every step.
+  broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {

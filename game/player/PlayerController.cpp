@@ -248,29 +248,42 @@ engine::Routine PlayerController::HookRoutine(Vec3 position, Vec3 normal, engine
   if (PlayerMovementController* mover = movementController_.get()) mover->ActionHook(position, normal, target.get());
 }
 
-void PlayerController::DestroyHookWall() {
-  if (engine::SceneObject* anchor = hookWallInstance_.get()) engine::EngineView::Current().Destroy(*anchor);
-  hookWallInstance_.reset();
+engine::SceneObject* PlayerController::hookWallInstance() const {
+  engine::SceneObject* anchor = hookWallInstance_.get();
+  return anchor && anchor->activeSelf() ? anchor : nullptr;
+}
+
+void PlayerController::HideHookWall() {
+  if (engine::SceneObject* anchor = hookWallInstance_.get()) anchor->SetActive(false);
 }
 
 void PlayerController::OnHookBegin(Node& hookPoint, const Vec3& normal) {
   Show(vfxSpeed_, true);
   Sound(sfxRope_);
-  DestroyHookWall();
+  HideHookWall();
   hookPosition_ = &hookPoint;
   lineHookEnd_.reset();
   if (hookWallTemplate_.empty()) return;
-  engine::SceneObject& anchor = engine::EngineView::Current().Instantiate(hookWallTemplate_.name, hookPoint.position());
+  // One anchor, made at the first throw and shown again at each one after: a throw
+  // is part of every moment of play and makes no objects.
+  engine::SceneObject* anchor = hookWallInstance_.get();
+  if (!anchor) {
+    anchor = &engine::EngineView::Current().Instantiate(hookWallTemplate_.name, hookPoint.position());
+    hookWallInstance_ = anchor;
+    hookWallRotation_ = anchor->node().rotation();
+  }
+  anchor->SetActive(true);
   // The anchor's own forward goes into the surface.
-  Node& a = anchor.node();
+  Node& a = anchor->node();
+  a.position(hookPoint.position());
+  a.rotation(hookWallRotation_);
   a.rotation(engine::Quat::FromToRotation(a.forward(), -normal) * a.rotation());
-  hookWallInstance_ = &anchor;
   lineHookEnd_ = a.Find(kHookLineEndName);
 }
 
 void PlayerController::OnHookEnd() {
   Show(vfxSpeed_, false);
-  DestroyHookWall();
+  HideHookWall();
 }
 
 void PlayerController::OnPlayerLand() {

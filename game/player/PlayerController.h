@@ -16,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/math/FloatCurve.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/physics/RaycastHit.h"
 #include "game/core/LevelPlayer.h"
@@ -151,7 +152,8 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   engine::Animator* playerAnimator() const { return playerAnimator_.get(); }
   bool hooking() const;
   engine::Vec3 position() const;
-  engine::SceneObject* hookWallInstance() const { return hookWallInstance_.get(); }
+  // The anchor of the hook that is out, null when none is.
+  engine::SceneObject* hookWallInstance() const;
   float lastTimeTapDown() const { return lastTimeTapDown_; }
   const engine::Vec3& startTapPosition() const { return startTapPosition_; }
 
@@ -181,7 +183,7 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   void OnHookEnd();
   void OnPlayerLand();
   void OnPlayerAir();
-  void DestroyHookWall();
+  void HideHookWall();
   engine::Routine BackInControl();
   // `weakSpot` is the struck one: it tells whether the Titan is still there.
   engine::Routine KillTitan(HookableTitan& titan, engine::Ref<engine::Collider> weakSpot);
@@ -228,6 +230,7 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
 
   // State.
   engine::Ref<engine::SceneObject> hookWallInstance_;
+  engine::Quat hookWallRotation_;  // the anchor's as made, before it is turned into a surface
   float lastTimeTapDown_ = 0;
   engine::Vec3 startTapPosition_;
   engine::Ref<engine::Node> lineHookEnd_;

@@ -60,6 +60,48 @@ TEST_F(LifecycleTest, InactiveObjectIsCreatedWhenFirstActivated) {
   EXPECT_EQ(calls.back(), "r.OnDisable");
 }
 
+// Switches another object on or off from its own OnEnable.
+class Switcher : public Recorder {
+ public:
+  engine::SceneObject* other = nullptr;
+  bool turnOn = true;
+  void OnEnable() override {
+    Recorder::OnEnable();
+    other->SetActive(turnOn);
+  }
+};
+
+TEST_F(LifecycleTest, AnObjectSwitchedOnFromAnotherOnesOnEnableRunsItsHooksAmongTheirs) {
+  // A and its child A1 come on together; A's OnEnable switches B (with its child B1)
+  // on and C off, while A1's hooks are still to run.
+  auto& a = world.engine().CreateObject("A");
+  auto& a1 = world.engine().CreateObject("A1");
+  a1.node().SetParent(&a.node());
+  auto& b = world.engine().CreateObject("B");
+  auto& b1 = world.engine().CreateObject("B1");
+  b1.node().SetParent(&b.node());
+  auto& c = world.engine().CreateObject("C");
+  a.SetActive(false);
+  b.SetActive(false);
+  auto& switchB = a.AddComponent<Switcher>();
+  switchB.label = "a";
+  switchB.other = &b;
+  auto& switchC = a1.AddComponent<Switcher>();
+  switchC.label = "a1";
+  switchC.other = &c;
+  switchC.turnOn = false;
+  b.AddComponent<Recorder>().label = "b";
+  b1.AddComponent<Recorder>().label = "b1";
+  c.AddComponent<Recorder>().label = "c";
+  calls.clear();
+
+  a.SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "b1.Awake",
+                                             "b1.OnEnable", "a1.Awake", "a1.OnEnable", "c.OnDisable"}));
+  EXPECT_TRUE(b1.activeInHierarchy());
+  EXPECT_FALSE(c.activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, DestroyEmptiesHandlesAtOnceAndTearsDownAtFrameEnd) {
   auto& obj = world.engine().CreateObject("A");
   auto& child = world.engine().CreateObject("B");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -245,6 +246,45 @@ TEST(NavMeshBuildTest, AnAgentStandsOnTheGroundNotACellAboveIt) {
   ASSERT_TRUE(onBlock.isOnNavMesh());
   EXPECT_NEAR(onFloor.node().position().y, 0.0f, 0.05f);
   EXPECT_NEAR(onBlock.node().position().y, 3.0f, 0.05f);
+}
+
+TEST(NavMeshBuildTest, AnAgentOnTheEdgeBetweenTwoPolygonsStandsOnTheMesh) {
+  // A coarse grid: polygon edges run along whole cells, so a layout's round
+  // numbers put its agents right on them, feet exactly at the ground's height.
+  testing_support::TestWorld world;
+  engine::NavigationWorld::AddTo(world.engine());
+  auto& level = world.engine().CreateObject("Level");
+  // A wide floor, and blocks whose margins cut its mesh into polygons.
+  for (const auto& [centre, size] : {std::pair{Vec3(0, -0.5f, 0), Vec3(200, 1, 200)},
+                                     std::pair{Vec3(-20, 5, 20), Vec3(8, 10, 8)}, std::pair{Vec3(20, 5, 20), Vec3(8, 10, 8)},
+                                     std::pair{Vec3(-20, 5, -20), Vec3(8, 10, 8)},
+                                     std::pair{Vec3(20, 5, -20), Vec3(8, 10, 8)}}) {
+    auto& box = level.AddComponent<engine::BoxCollider>();
+    box.center(centre);
+    box.size(size);
+  }
+  engine::NavMeshBuildSettings settings;
+  settings.agentRadius = 4;
+  settings.agentHeight = 18;
+  settings.cellSize = 2;
+  level.AddComponent<engine::NavMeshSurface>().settings(settings);
+  std::vector<engine::NavMeshAgent*> agents;
+  // On open ground between the blocks, on the ground, and a little above and below it.
+  for (const Vec3& at : {Vec3(-50, 0, 20), Vec3(0, 0, 20), Vec3(50, 0, 20), Vec3(-50, 0, -20), Vec3(0, 0, -20),
+                         Vec3(50, 0, -20), Vec3(-50, 0, -40), Vec3(0, 0, 0), Vec3(25, 0, 0), Vec3(0, 0.1f, 20),
+                         Vec3(0, -0.1f, 20)}) {
+    auto& o = world.engine().CreateObject("Titan");
+    o.node().position(at);
+    agents.push_back(&o.AddComponent<engine::NavMeshAgent>());
+  }
+  world.Step(2);
+  for (const engine::NavMeshAgent* agent : agents) {
+    EXPECT_TRUE(agent->isOnNavMesh()) << "at " << agent->node().position().x << ", " << agent->node().position().y
+                                      << ", " << agent->node().position().z;
+  }
+  Vec3 reached;
+  EXPECT_TRUE(engine::NavigationWorld::Of(world.engine())->ClosestReachable(Vec3(0, 0, -20), Vec3(50, 0, 0), reached))
+      << "a walk from such a point";
 }
 
 // Puts a block on the level when it starts, as a level controller places its layout.

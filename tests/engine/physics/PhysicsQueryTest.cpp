@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
+#include "engine/math/Mathf.h"
 #include "engine/physics/MeshCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -64,6 +66,44 @@ TEST_F(QueryTest, RaycastFindsTheNearestAndAnEmptyRecordOtherwise) {
   EXPECT_FALSE(hit.node);
   EXPECT_FALSE(hit.collider);
   EXPECT_EQ(hit.distance, 0.0f);
+}
+
+TEST_F(QueryTest, RaysMeetTurnedAndScaledBoxesOnTheirFacesAndNotFromInside) {
+  // A 2 x 2 x 2 box turned 30 degrees about y at x = 10; a unit box stretched to
+  // 2 along x at (20, 0, 5); a 2 x 2 x 2 box at (0, 0, 10).
+  Box("Turned", Vec3(10, 0, 0), Vec3(2, 2, 2)).node().rotation(engine::Quat::Euler(0, 30, 0));
+  Box("Stretched", Vec3(20, 0, 5), Vec3(1, 1, 1)).node().localScale(Vec3(2, 1, 1));
+  Box("Plain", Vec3(0, 0, 10), Vec3(2, 2, 2));
+  const float across = 1.0f / std::cos(30.0f * engine::Mathf::Deg2Rad);  // centre to face along x
+  struct Case {
+    const char* what;
+    Vec3 from, direction;
+    float length;
+    const char* hits;  // null: nothing
+    Vec3 point, normal;
+  };
+  const Case cases[] = {
+      {"through the turned box's middle", {0, 0, 0}, {1, 0, 0}, 100, "Turned", {10 - across, 0, 0}, {-0.866f, 0, 0.5f}},
+      {"onto the stretched box's end", {0, 0, 5}, {1, 0, 0}, 100, "Stretched", {19, 0, 5}, {-1, 0, 0}},
+      {"down onto the plain box's top", {0.5f, 10, 10.5f}, {0, -1, 0}, 100, "Plain", {0.5f, 1, 10.5f}, {0, 1, 0}},
+      {"from inside the turned box", {10, 0, 0}, {1, 0, 0}, 5, nullptr, {}, {}},
+      {"from inside the plain box, out of it", {0, 0, 10}, {0, 0, 1}, 100, nullptr, {}, {}},
+      {"along the plain box's top, just above it", {-5, 1.01f, 10}, {1, 0, 0}, 100, nullptr, {}, {}},
+      {"along the plain box, just below its top", {-5, 0.99f, 10}, {1, 0, 0}, 100, "Plain", {-1, 0.99f, 10}, {-1, 0, 0}},
+      {"stopping short of the turned box", {0, 0, 0}, {1, 0, 0}, 8.5f, nullptr, {}, {}},
+      {"from 1 mm above the plain box's top", {0.5f, 1.001f, 10.5f}, {0, -1, 0}, 100, "Plain", {0.5f, 1, 10.5f}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    const bool found = Physics::Raycast(c.from, c.direction, hit, c.length);
+    ASSERT_EQ(found, c.hits != nullptr);
+    if (!found) continue;
+    EXPECT_EQ(hit.node.get(), &engine().FindObject(c.hits)->node());
+    EXPECT_NEAR(Vec3::Distance(hit.point, c.point), 0, 1e-3f);
+    EXPECT_NEAR(Vec3::Dot(hit.normal, c.normal), 1, 1e-3f);
+    EXPECT_NEAR(hit.distance, Vec3::Distance(c.from, c.point), 1e-3f);
+  }
 }
 
 TEST_F(QueryTest, TriggersAreSeenOnlyWhenAsked) {

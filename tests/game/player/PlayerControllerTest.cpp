@@ -239,6 +239,28 @@ TEST_F(PlayerControllerTest, TheRopeAndTheSpeedLinesShowWhileHookingAndDustRises
   EXPECT_EQ(world.engine().FindObject("Dust"), nullptr);
 }
 
+TEST_F(PlayerControllerTest, EachThrowShowsTheOneAnchorAgainAtItsPointFacingIntoItsSurface) {
+  Load({Box("Wall", {3, 3, 15}, {10, 10, 1}), Box("Side", {8.5f, 3, 8}, {1, 10, 12})});
+  auto throwAt = [&](const Vec3& point) {
+    Tap(ScreenPointOf(point));
+    for (int i = 0; i < 60 && !player->hooking(); ++i) Step();
+  };
+  throwAt({3, 2, 14.5f});
+  ASSERT_TRUE(player->hooking());
+  const engine::Ref<engine::SceneObject> first(player->hookWallInstance());
+  ASSERT_TRUE(first);
+  for (int i = 0; i < 300 && player->hooking(); ++i) Step();
+  Step(30);
+
+  throwAt({8, 2, 8});
+  ASSERT_TRUE(player->hooking());
+  ASSERT_TRUE(first) << "shown again, not made anew";
+  engine::SceneObject* anchor = player->hookWallInstance();
+  EXPECT_EQ(anchor, first.get());
+  EXPECT_NEAR(Vec3::Distance(anchor->node().position(), {8, 2, 8}), 0, 0.05f);
+  EXPECT_NEAR(Vec3::Dot(anchor->node().forward(), Vec3::right()), 1, 1e-3f) << "into the side wall";
+}
+
 TEST_F(PlayerControllerTest, TheThrowTheRopeAndTheLandingEachSound) {
   world.engine().AddModule(std::make_unique<engine::AudioModule>());  // silent: no device
   world.WriteFile("sounds/beep.wav", testing_support::ConstantWav(0.2f, 8000));
