@@ -42,7 +42,7 @@ std::optional<Preferences::Value> ParseValue(const std::string& text, const std:
   const char* end = text.data() + text.size();
   if (type.empty() || type == "int") {
     int i = 0;
-    const auto [p, ec] = std::from_chars(text.data(), end, i);
+    const auto [p, ec] = engine::FromChars(text.data(), end, i);
     if (ec == std::errc() && p == end) return Preferences::Value(i);
     if (type == "int") {
       // "1e10" is a whole number too, just not one an int can hold.

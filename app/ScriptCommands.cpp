@@ -8,6 +8,7 @@
 #include "engine/content/StateProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/SceneObject.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::string Where(const engine::ScriptAction& a, const engine::InputScript& scri
 std::optional<double> Number(const std::string& text) {
   double v = 0;
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  auto [ptr, ec] = engine::FromChars(text.data(), end, v);
   if (ec != std::errc() || ptr != end) return std::nullopt;
   return v;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "game/core/Game.h"
 #include "game/player/PlayerController.h"
@@ -12,7 +13,7 @@ namespace {
 
 void AppendInt(std::string& out, int value) {
   char buf[16];
-  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  const auto end = engine::ToChars(buf, buf + sizeof buf, value).ptr;
   out.append(buf, end);
 }
 
