@@ -144,9 +144,9 @@ try {
   browser.console.length = 0;
   await browser.open(origin + '?args=' + encodeURIComponent('--bot --seed 1 --scene LevelScene'));
   const played = Date.now() + 240000;
-  while (!consoleHas('USER SAVED') && !consoleHas('The game stopped') && Date.now() < played) await sleep(500);
-  check(consoleHas('USER SAVED') && browser.console.some((l) => /USER SAVED: .*Level: 2/.test(l)),
-    'the bot wins level 1 in the browser and the win is saved');
+  const won = () => browser.console.some((l) => /USER SAVED: .*Level: 2/.test(l));
+  while (!won() && !consoleHas('The game stopped') && Date.now() < played) await sleep(500);
+  check(won(), 'the bot wins level 1 in the browser and the win is saved');
   await sleep(1500);  // the flush to the browser's storage
 
   // A reload finds the saved level.
