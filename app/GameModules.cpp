@@ -5,11 +5,21 @@
 #include "engine/core/MotionInterpolation.h"
 #include "engine/input/Input.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
 
 namespace {
 
 constexpr float kTapVolume = 0.6f;
+constexpr const char* kProgramCacheFolder = "shader-cache";
+
+// Where linked shader programs are kept between runs: in the data folder, when the
+// engine has one.
+std::filesystem::path ProgramCache(const engine::Engine& engine) {
+  const engine::Device* device = engine::Device::Of(engine);
+  if (!device || device->dataFolder().empty()) return {};
+  return std::filesystem::path(device->dataFolder()) / kProgramCacheFolder;
+}
 
 // "tap @NAME" on a scene object: where the main camera sees it.
 std::optional<engine::Vec2> SceneObjectOnScreen(const std::string& name) {
@@ -36,8 +46,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
   input_ = &engine.AddModule(std::make_unique<engine::InputModule>());
   // Silent until a sound device is attached to it (never, headless).
   audio_ = &engine.AddModule(std::make_unique<engine::AudioModule>());
-  render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface))
-                   : &engine.AddModule(std::make_unique<engine::RenderModule>());
+  render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface, ProgramCache(engine)))
+                    : &engine.AddModule(std::make_unique<engine::RenderModule>());
   engine::UiSettings settings;
   settings.headless = surface == nullptr;
   settings.screen = screen_;
@@ -52,8 +62,8 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
   engine::InputModule* input = input_;
   ui_->pointerSource([input] {
     const engine::Vec3 p = input->mousePosition();
-    return engine::PointerState{input->GetMouseButtonDown(0), input->GetMouseButtonUp(0), input->GetMouseButton(0),
-                                {p.x, p.y}};
+    return engine::PointerState{
+        input->GetMouseButtonDown(0), input->GetMouseButtonUp(0), input->GetMouseButton(0), {p.x, p.y}};
   });
   // F1 opens the inspector over whatever is on screen.
   ui_->inspector(std::make_unique<engine::Inspector>(content.registry()), [input] { return input->GetKeyDown("f1"); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/NumberText.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace {
@@ -17,7 +18,7 @@ template <class T>
 T ParseNumber(const std::string& option, const std::string& text) {
   T value{};
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  auto [ptr, ec] = engine::FromChars(text.data(), end, value);
   if (ec == std::errc::result_out_of_range && ptr == end) {
     throw std::invalid_argument(option + ": out of range: '" + text + "'");
   }
@@ -32,7 +33,7 @@ T ParseNumber(const std::string& option, const std::string& text) {
 
 std::string FormatSeconds(double s) {
   char buf[32];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, s);
+  auto [ptr, ec] = engine::ToChars(buf, buf + sizeof buf, s);
   return std::string(buf, ptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/DataPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/Preferences.h"
 #include "game/core/User.h"
 
@@ -46,7 +47,7 @@ std::optional<Preferences::Value> ParseValue(const std::string& text, const std:
     if (type == "int") {
       // "1e10" is a whole number too, just not one an int can hold.
       double d = 0;
-      const auto [q, dec] = std::from_chars(text.data(), end, d);
+      const auto [q, dec] = engine::FromChars(text.data(), end, d);
       const bool beyond = dec == std::errc() && q == end && (d < INT_MIN || d > INT_MAX);
       const bool outOfRange = ec == std::errc::result_out_of_range || dec == std::errc::result_out_of_range || beyond;
       error = "'" + text + "' is " + (outOfRange ? "out of range for an int" : "not an int");
@@ -55,7 +56,7 @@ std::optional<Preferences::Value> ParseValue(const std::string& text, const std:
   }
   if (type.empty() || type == "float") {
     float f = 0;
-    const auto [p, ec] = std::from_chars(text.data(), end, f);
+    const auto [p, ec] = engine::FromChars(text.data(), end, f);
     const bool whole = p == end && !text.empty();
     if (ec == std::errc() && whole && std::isfinite(f)) return Preferences::Value(f);
     if (whole && ec == std::errc()) error = "'" + text + "' is not a finite number";

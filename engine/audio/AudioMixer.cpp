@@ -65,6 +65,12 @@ bool AudioMixer::IsPlaying(VoiceId id) const {
   return v && v->playing;
 }
 
+int AudioMixer::Playing(std::string_view clipName) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(),
+                                        [&](const Voice& v) { return v.playing && v.clip->name == clipName; }));
+}
+
 bool AudioMixer::paused() const {
   std::lock_guard lock(mutex_);
   return paused_;

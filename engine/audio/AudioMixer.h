@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "engine/audio/AudioClip.h"
 
@@ -29,6 +30,8 @@ class AudioMixer {
   void Stop(VoiceId id);
   void SetGain(VoiceId id, float gain);
   bool IsPlaying(VoiceId id) const;
+  // How many voices are playing the clip named `clipName` now.
+  int Playing(std::string_view clipName) const;
 
   // A paused mixer outputs silence and keeps every voice where it was.
   bool paused() const;

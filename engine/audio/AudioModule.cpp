@@ -17,13 +17,21 @@ std::optional<Vec3> AudioModule::listenerPosition() const {
 
 AudioModule* AudioModule::Of(const Engine& engine) { return engine.GetModule<AudioModule>(); }
 
+// At once, not at the next frame: a phone may stop the frames as soon as the app
+// is in the background.
+void AudioModule::ApplicationPause(bool paused) {
+  applicationPaused_ = paused;
+  mixer_.paused(listenerPaused_ || applicationPaused_);
+}
+
 void AudioModule::Render() {
   if (!Engine::HasCurrent()) return;
   Engine& engine = Engine::Current();
   if (const AudioListener* listener = AudioListener::Of(engine)) {
-    mixer_.paused(listener->pause());
+    listenerPaused_ = listener->pause();
     mixer_.volume(listener->volume());
   }
+  mixer_.paused(listenerPaused_ || applicationPaused_);
   if (deviceAttached_) return;
   pendingFrames_ += static_cast<double>(engine.clock().realDeltaTime) * kOutputRate;
   const int frames = static_cast<int>(pendingFrames_);

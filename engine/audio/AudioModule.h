@@ -4,7 +4,9 @@
 // engine's AudioListener's pause and volume, so whoever pauses the listener (an
 // ad on screen) silences everything. With no device (headless runs, tests, a
 // machine without sound) everything plays silently: the frame moves the voices on
-// by its real length, so sounds still start, end and loop on time.
+// by its real length, so sounds still start, end and loop on time. While the app
+// is in the background or its window has lost focus nothing is heard either, and
+// every sound waits where it was.
 
 #include <optional>
 
@@ -40,10 +42,14 @@ class AudioModule : public EngineModule {
   static AudioModule* Of(const Engine& engine);
 
   void Render() override;
+  void ApplicationPause(bool paused) override;
 
  private:
   AudioMixer mixer_;
   bool deviceAttached_ = false;
+  // Held apart, so an ad that ends while the app is away does not bring the sound back.
+  bool listenerPaused_ = false;
+  bool applicationPaused_ = false;
   double pendingFrames_ = 0;
   Ref<AudioListenerPoint> listenerPoint_;
 };

@@ -208,6 +208,7 @@ void Engine::OnComponentEnabled(Component& c, bool enabled) {
 }
 
 void Engine::ApplicationPause(bool paused) {
+  for (auto& m : modules_) m->ApplicationPause(paused);
   const size_t n = components_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = components_[i];

@@ -82,7 +82,7 @@ class Engine final : public EngineView {
   const std::vector<Component*>& components() const override { return components_; }
   size_t objectCount() const { return objects_.size(); }
 
-  // Tells every active component the app was paused or resumed.
+  // Tells every module, then every active component, the app was paused or resumed.
   void ApplicationPause(bool paused);
 
   // Builds objects into a scratch scene and throws them away unawoken: content

@@ -17,6 +17,8 @@ class EngineModule {
   virtual void SampleInput() {}
   // Frame step 9, in the order the modules were added (3D, canvas, immediate GUI).
   virtual void Render() {}
+  // The app went to the background or its window lost focus (true), or it is back.
+  virtual void ApplicationPause(bool /*paused*/) {}
 };
 
 }  // namespace engine

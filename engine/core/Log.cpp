@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 
 namespace {
@@ -108,7 +110,7 @@ int LogCapture::Count(std::string_view text) const {
 
 std::string FormatFloat(float value) {
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  auto res = ToChars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/NumberText.h"
 #include "engine/input/InputModule.h"
 #include "engine/input/KeyNames.h"
 
@@ -12,7 +13,7 @@ namespace {
 template <class T>
 std::string Shortest(T value) {
   char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  auto [ptr, ec] = ToChars(buf, buf + sizeof buf, value);
   return std::string(buf, ptr);
 }
 

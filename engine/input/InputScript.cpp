@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/input/KeyNames.h"
 
 namespace engine {
@@ -73,7 +74,7 @@ struct LineParser {
   T Parse(std::string_view t, const char* what) const {
     T v = 0;
     const char* end = t.data() + t.size();
-    auto [ptr, ec] = std::from_chars(t.data(), end, v);
+    auto [ptr, ec] = FromChars(t.data(), end, v);
     if (ec == std::errc::result_out_of_range && ptr == end) Fail("out of range: '" + Shown(t) + "'");
     if (ec != std::errc() || ptr != end) Fail(std::string("expected ") + what + ", found '" + Shown(t) + "'");
     // nan and inf parse, but a line due at nan seconds never comes and a point at

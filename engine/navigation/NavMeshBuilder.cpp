@@ -9,6 +9,8 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/navigation/RecastSeam.h"
+
 namespace engine {
 namespace {
 
@@ -81,7 +83,7 @@ dtNavMesh* BuildNavMesh(const NavMeshGeometry& geometry, const NavMeshBuildSetti
   }
   std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
   rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, tris, nt, areas.data());
-  if (!rcRasterizeTriangles(&ctx, verts, nv, tris, areas.data(), nt, *solid, cfg.walkableClimb)) {
+  if (!recast::RasterizeTriangles(ctx, verts, nv, tris, areas.data(), nt, *solid, cfg.walkableClimb)) {
     error = "the geometry could not be rasterized";
     return nullptr;
   }

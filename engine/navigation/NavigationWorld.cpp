@@ -15,6 +15,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/RecastSeam.h"
 
 namespace engine {
 namespace {
@@ -117,17 +118,15 @@ bool NavigationWorld::ClosestReachable(const Vec3& from, const Vec3& to, Vec3& r
   if (!m.query) return false;
   // Standing at `from`: a polygon right under (or just over) it, as an agent is placed.
   const float standing[3] = {m.settings.cellSize, m.settings.agentHeight * 0.5f, m.settings.cellSize};
-  dtPolyRef start = 0;
   Vec3 onMesh = from;
   bool over = false;
-  m.query->findNearestPoly(&from.x, standing, &m.filter, &start, &onMesh.x, &over);
+  const dtPolyRef start = recast::NearestPoly(*m.query, &from.x, standing, m.filter, &onMesh.x, &over);
   if (!start || !over) return false;
   // The goal may be anywhere: the search box reaches the whole mesh from it.
   const Vec3 away = to - m.meshCenter;
   const Vec3 extents = m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
-  dtPolyRef goal = 0;
   Vec3 goalOnMesh = to;
-  m.query->findNearestPoly(&to.x, &extents.x, &m.filter, &goal, &goalOnMesh.x);
+  const dtPolyRef goal = recast::NearestPoly(*m.query, &to.x, &extents.x, m.filter, &goalOnMesh.x);
   if (!goal) return false;
   std::vector<dtPolyRef> path(kMaxPathPolys);
   int count = 0;
@@ -184,10 +183,9 @@ void NavigationWorld::Place(NavMeshAgent& agent) {
   // The node stands on the mesh: a polygon right under (or just over) its feet.
   const float extents[3] = {m.settings.cellSize, std::max(agent.height_, m.settings.agentHeight) * 0.5f,
                             m.settings.cellSize};
-  dtPolyRef ref = 0;
   Vec3 onMesh = p;
   bool over = false;
-  m.query->findNearestPoly(&p.x, extents, &m.filter, &ref, &onMesh.x, &over);
+  const dtPolyRef ref = recast::NearestPoly(*m.query, &p.x, extents, m.filter, &onMesh.x, &over);
   if (!ref || !over) {
     if (!agent.offMeshLogged_) {
       Log::Warning("NavMeshAgent on '" + agent.sceneObject().name() + "' is off the navigation mesh at " +
@@ -244,9 +242,8 @@ void NavigationWorld::Sync(NavMeshAgent& agent) {
     const Vec3 away = agent.requested_ - m.meshCenter;
     const Vec3 extents =
         m.meshHalfSize + Vec3(std::fabs(away.x), std::fabs(away.y), std::fabs(away.z)) + Vec3::one();
-    dtPolyRef ref = 0;
     Vec3 target = agent.requested_;
-    m.query->findNearestPoly(&agent.requested_.x, &extents.x, &m.filter, &ref, &target.x);
+    const dtPolyRef ref = recast::NearestPoly(*m.query, &agent.requested_.x, &extents.x, m.filter, &target.x);
     agent.destinationPoly_ = ref;
     agent.destination_ = target;
     agent.hasDestination_ = ref != 0;

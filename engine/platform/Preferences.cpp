@@ -280,6 +280,7 @@ bool Preferences::Change(const std::vector<Entry>& entries, const std::vector<st
   }
   for (const std::string& key : deletedKeys) entries_.erase(key);
   for (const Entry& e : entries) entries_.insert_or_assign(e.key, e.value);
+  if (file_ && onWritten_) onWritten_();
   return true;
 }
 

@@ -8,11 +8,13 @@
 // memory and says once that nothing will be saved.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -73,6 +75,9 @@ class Preferences {
   bool SetString(const std::string& key, const std::string& value);
   bool DeleteKey(const std::string& key);
   const std::string& lastError() const { return lastError_; }
+  // Called after each change that reached the file: where a platform whose files
+  // live in memory until flushed (the browser's) flushes them.
+  void onWritten(std::function<void()> f) { onWritten_ = std::move(f); }
   // Entries are written through at once; kept for callers that want to say so.
   void Save() {}
 
@@ -94,6 +99,7 @@ class Preferences {
   std::string path_;
   std::string lastError_;
   std::chrono::milliseconds lockWait_ = kDefaultLockWait;
+  std::function<void()> onWritten_;
 };
 
 // A key as a log line can show it: control bytes and bytes past ASCII as \xNN.

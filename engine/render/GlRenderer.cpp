@@ -1,6 +1,11 @@
 #include "engine/render/GlRenderer.h"
 
+// The browser's WebGL2 is OpenGL ES 3.0: the same calls, from its own header.
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ProgramCache.h"
 
 namespace engine {
 
@@ -233,12 +239,13 @@ GLuint Compile(GLenum type, const char* source) {
   return s;
 }
 
-GLuint Link(const std::string& vertex, const char* fs) {
-  const char* vs = vertex.c_str();
-  const GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+GLuint Link(const ProgramCache& cache, const std::string& vertex, const std::string& fragment) {
+  if (const GLuint cached = cache.Load(vertex, fragment)) return cached;
+  const GLuint v = Compile(GL_VERTEX_SHADER, vertex.c_str()), f = Compile(GL_FRAGMENT_SHADER, fragment.c_str());
   const GLuint p = glCreateProgram();
   glAttachShader(p, v);
   glAttachShader(p, f);
+  if (cache.enabled()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -249,6 +256,7 @@ GLuint Link(const std::string& vertex, const char* fs) {
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
     throw std::runtime_error(std::string("shaders do not link: ") + log);
   }
+  cache.Store(vertex, fragment, p);
   return p;
 }
 
@@ -291,12 +299,13 @@ int GlRenderer::Program::U(const char* name) {
   return loc;
 }
 
-GlRenderer::GlRenderer() {
-  lit_.id = Link(std::string(kSkinning) + kLitVertex, kLitFragment);
-  colored_.id = Link(kColoredVertex, kColoredFragment);
-  ui_.id = Link(kUiVertex, kUiFragment);
-  depth_.id = Link(std::string(kSkinning) + kDepthVertex, kDepthFragment);
-  sky_.id = Link(kSkyVertex, kSkyFragment);
+GlRenderer::GlRenderer(const std::filesystem::path& programCache) {
+  const ProgramCache cache(programCache);
+  lit_.id = Link(cache, std::string(kSkinning) + kLitVertex, kLitFragment);
+  colored_.id = Link(cache, kColoredVertex, kColoredFragment);
+  ui_.id = Link(cache, kUiVertex, kUiFragment);
+  depth_.id = Link(cache, std::string(kSkinning) + kDepthVertex, kDepthFragment);
+  sky_.id = Link(cache, kSkyVertex, kSkyFragment);
   glGenBuffers(1, &bonesUbo_);
   glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
   glBufferData(GL_UNIFORM_BUFFER, kMaxSkinBones * sizeof(Mat4), nullptr, GL_DYNAMIC_DRAW);

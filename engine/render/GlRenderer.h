@@ -5,6 +5,7 @@
 // uses it; nothing outside engine/render sees a GL type.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,7 +20,8 @@ class Mesh;
 
 class GlRenderer {
  public:
-  GlRenderer();
+  // Keeps its linked shader programs in `programCache` between runs (none when empty).
+  explicit GlRenderer(const std::filesystem::path& programCache = {});
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;

@@ -8,8 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MotionInterpolation.h"
-#include "engine/render/GlRenderer.h"
 #include "engine/platform/Surface.h"
+#include "engine/render/GlRenderer.h"
 
 namespace engine {
 
@@ -17,7 +17,8 @@ RenderModule::RenderModule() = default;
 
 RenderModule* RenderModule::Of(const Engine& engine) { return engine.GetModule<RenderModule>(); }
 
-RenderModule::RenderModule(Surface& surface) : surface_(&surface), gl_(std::make_unique<GlRenderer>()) {}
+RenderModule::RenderModule(Surface& surface, const std::filesystem::path& programCache)
+    : surface_(&surface), gl_(std::make_unique<GlRenderer>(programCache)) {}
 
 RenderModule::~RenderModule() = default;
 

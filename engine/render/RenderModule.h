@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,9 @@ class RenderModule : public EngineModule {
  public:
   // Headless.
   RenderModule();
-  // Draws into `surface`, whose GL context must be current; the surface outlives this module.
-  explicit RenderModule(Surface& surface);
+  // Draws into `surface`, whose GL context must be current; the surface outlives this
+  // module. Linked shader programs are kept in `programCache` between runs when given.
+  explicit RenderModule(Surface& surface, const std::filesystem::path& programCache = {});
   ~RenderModule() override;
 
   bool headless() const { return gl_ == nullptr; }

@@ -25,7 +25,14 @@ void AdManager::ChooseProvider() {
       manager_ = std::make_unique<MediationProvider>(*this);
       break;
     case Provider::Editor:
+#if TITANS_HAS_IMGUI
       manager_ = std::make_unique<EditorProvider>();
+#else
+      // The development page draws with the immediate-mode GUI, which this build
+      // leaves out; the local ad network's pages play every ad path instead.
+      engine::Log::Warning("AdManager: this build has no editor ad page; the local ad network shows the ads");
+      manager_ = std::make_unique<MediationProvider>(*this);
+#endif
       break;
     case Provider::Null:
       manager_ = std::make_unique<NullProvider>();
@@ -44,19 +51,39 @@ void AdManager::SetAudioActive(bool active) {
   if (engine::AudioListener* listener = engine::AudioListener::Current()) listener->pause(!active);
 }
 
+// An ad request in progress: the manager says so and the game's sound is paused
+// until the request ends, or until the routine that asked for it is torn down
+// (its panel hidden while the ad still ran), so neither outlives the request.
+class AdManager::InProgress {
+ public:
+  InProgress(AdManager& ads, void (AdManager::*flag)(bool)) : ads_(&ads), flag_(flag) {
+    (ads.*flag_)(true);
+    ads.SetAudioActive(false);
+  }
+  ~InProgress() {
+    if (AdManager* ads = ads_.get()) {
+      (ads->*flag_)(false);
+      ads->SetAudioActive(true);
+    }
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+
+ private:
+  engine::Ref<AdManager> ads_;
+  void (AdManager::*flag_)(bool);
+};
+
 engine::Routine AdManager::ShowInterstitial() {
   if (!interstitialsEnabled) co_return;
   if (!initialized_) {
     engine::Log::Info("returning because not initialized");
     co_return;
   }
-  ShowingInterstitial(true);
-  SetAudioActive(false);
+  const InProgress showing(*this, &AdManager::ShowingInterstitial);
   engine::Log::Info("Going to show manager interstitial");
   co_await manager_->ShowInterstitial();
   engine::Log::Info("After to show manager interstitial");
-  ShowingInterstitial(false);
-  SetAudioActive(true);
 }
 
 engine::Routine AdManager::ShowVideo(std::function<void()> onSuccess, std::function<void()> onFailure) {
@@ -64,8 +91,7 @@ engine::Routine AdManager::ShowVideo(std::function<void()> onSuccess, std::funct
     if (onFailure) onFailure();
     co_return;
   }
-  ShowingVideo(true);
-  SetAudioActive(false);
+  const InProgress showing(*this, &AdManager::ShowingVideo);
   co_await manager_->ShowVideo();
   if (engine::AudioListener* listener = engine::AudioListener::Current()) listener->volume(1.0f);
   if (manager_->GotReward()) {
@@ -76,8 +102,6 @@ engine::Routine AdManager::ShowVideo(std::function<void()> onSuccess, std::funct
   } else if (onFailure) {
     onFailure();
   }
-  ShowingVideo(false);
-  SetAudioActive(true);
 }
 
 void AdManager::OnApplicationPause(bool paused) {

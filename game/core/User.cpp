@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Preferences.h"
 
@@ -14,12 +15,12 @@ namespace {
 // round play time prints as "100000", not "1e+05", and 12.000001 keeps its digits.
 std::string GeneralFormat(float value) {
   char buf[64];
-  const auto shortest = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+  const auto shortest = engine::ToCharsScientific(buf, buf + sizeof buf, value);
   const std::string_view text(buf, static_cast<size_t>(shortest.ptr - buf));
   const std::string_view mantissa = text.substr(0, text.find('e'));
   const int digits =
       static_cast<int>(std::count_if(mantissa.begin(), mantissa.end(), [](char c) { return c >= '0' && c <= '9'; }));
-  const auto general = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, std::max(digits, 6));
+  const auto general = engine::ToCharsGeneral(buf, buf + sizeof buf, value, std::max(digits, 6));
   return std::string(buf, general.ptr);
 }
 

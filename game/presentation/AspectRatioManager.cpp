@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/Screen.h"
 
 AspectType AspectRatioManager::Classify(float ratio) {
@@ -23,7 +24,7 @@ AspectType AspectRatioManager::GetAspectRatio(const engine::Screen& screen) {
   const int height = sized ? screen.height() : engine::Screen::kDefaultHeight;
   aspectRatio = static_cast<float>(height) / static_cast<float>(width);
   char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, aspectRatio);
+  const auto written = engine::ToChars(text, text + sizeof text, aspectRatio);
   engine::Log::Info("Aspect ration is: " + std::string(text, written.ptr));
   CurrentAspectRatio = Classify(aspectRatio);
   return CurrentAspectRatio;

@@ -6,6 +6,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuTutorial.h"
 #include "game/ui/UIPanelInGame.h"
+#include "game/ui/UIPanelRevive.h"
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
@@ -13,6 +14,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIMainMenuTutorial>();
   registry.Register<UILevel>();
   registry.Register<UIPanelInGame>();
+  registry.Register<UIPanelRevive>();
   registry.Register<UIMainMenu>();
   registry.Register<UITutorial>();
 }

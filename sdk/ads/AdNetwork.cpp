@@ -53,7 +53,11 @@ bool AdNetwork::LoadSettings(const std::string& file, std::string& error) {
     return false;
   }
   AdNetworkSettings s = settings_;
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    // Named, not a structured binding: the browser build's clang 14 cannot
+    // capture a binding in the lambda below.
+    const std::string& key = item.key();
+    const nlohmann::json& value = item.value();
     const auto number = [&](float& out) {
       if (!value.is_number() || value.get<double>() < 0) return false;
       out = value.get<float>();

@@ -1,7 +1,8 @@
 // Every level layout the game lists, loaded into the real "LevelScene" as a run of
 // the game loads it: its Titans stand on the navigation mesh and can walk to the
 // tower and to where the player starts; the player starts on ground it can stand
-// on, with something to hook within reach and in sight.
+// on, with something to hook within reach and in sight; and wherever it walks, a
+// hook has something to catch.
 
 #include <gtest/gtest.h>
 
@@ -9,31 +10,25 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameModules.h"
-#include "engine/assets/GltfImporter.h"
-#include "engine/content/ComponentRegistry.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationWorld.h"
+#include "engine/physics/Bounds.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/core/Game.h"
-#include "game/core/GameMain.h"
-#include "game/core/User.h"
 #include "game/player/PlayerMovementController.h"
 #include "game/titans/ProtectObjective.h"
+#include "tests/content/LevelRun.h"
 
 namespace {
 
@@ -46,39 +41,6 @@ constexpr float kTitanBody = 8.0f;
 constexpr float kPlayerCentreHeight = 1.0f;
 // Steepest ground the player stands on, in degrees.
 constexpr float kPlayerMaxSlope = 45.0f;
-
-// The game's engine, modules and content, in the order of destruction they need.
-class LevelRun {
- public:
-  // Loads "LevelScene" playing the layout of `level` (1 is the first).
-  explicit LevelRun(int level) {
-    RegisterGameComponents(registry_);
-    auto library =
-        std::make_unique<engine::ContentLibrary>(std::filesystem::path(TITANS_SOURCE_DIR) / "content", registry_);
-    engine::AddModelImporters(*library);
-    engine::ContentLibrary& content = *library;
-    engine_.factory(std::move(library));
-    content.LoadLayers(engine_.layers());
-    modules_ = std::make_unique<GameModules>(engine_, nullptr, content, prefs_, 540, 960);
-    engine_.Boot("LevelScene");
-    GameMain::CheckInstance();
-    GameMain::Instance().currentLevel(level);
-    engine_.Frame(1.0f / 60.0f);
-  }
-  ~LevelRun() {
-    modules_.reset();
-    User::Forget();
-  }
-
-  engine::Engine& engine() { return engine_; }
-  engine::NavigationWorld& navigation() { return *engine::NavigationWorld::Of(engine_); }
-
- private:
-  engine::Preferences prefs_;  // in memory
-  engine::ComponentRegistry registry_;
-  engine::Engine engine_;
-  std::unique_ptr<GameModules> modules_;
-};
 
 // The layouts the level scene's Game lists.
 int LayoutCount() {
@@ -95,22 +57,58 @@ int LayoutCount() {
   return 0;
 }
 
-class LevelLayoutTest : public ::testing::TestWithParam<int> {};
+// The hookable colliders of the loaded level: the scene's own (its border, the tower)
+// and the layout's. A Titan's weak spot walks about with it and is left out.
+std::vector<const engine::BoxCollider*> HookableProps(engine::Engine& engine) {
+  std::vector<engine::BoxCollider*> colliders;
+  for (const char* root : {"Level", "Tower"}) {
+    if (engine::SceneObject* object = engine.FindObject(root)) object->GetComponentsInChildren(colliders);
+  }
+  std::vector<const engine::BoxCollider*> hookable;
+  for (const engine::BoxCollider* c : colliders) {
+    if (c->sceneObject().tag() == "Hookable" && !c->GetComponentInParent<engine::NavMeshAgent>()) hookable.push_back(c);
+  }
+  return hookable;
+}
 
-TEST_P(LevelLayoutTest, TitansReachTheTowerAndThePlayerWhoStartsOnGroundWithAHookInReach) {
-  LevelRun run(GetParam() + 1);
-  ASSERT_TRUE(Game::HasInstance());
-  engine::SceneObject* layout = Game::Instance().levelInstance();
-  ASSERT_NE(layout, nullptr);
-  SCOPED_TRACE(layout->name());
-  engine::Node* startNode = layout->node().Find("PlayerStartPoint");
-  ASSERT_NE(startNode, nullptr);
-  const Vec3 start = startNode->position();
-  ASSERT_TRUE(run.navigation().hasMesh());
+// How far `p` is from the surface of the box collider `c` (0 inside it).
+float DistanceToBox(const engine::BoxCollider& c, const Vec3& p) {
+  const Vec3 local = c.node().InverseTransformPoint(p);
+  const Vec3 lo = c.center() - c.size() * 0.5f, hi = c.center() + c.size() * 0.5f;
+  const Vec3 nearest{std::clamp(local.x, lo.x, hi.x), std::clamp(local.y, lo.y, hi.y), std::clamp(local.z, lo.z, hi.z)};
+  return Vec3::Distance(c.node().TransformPoint(nearest), p);
+}
 
+class LevelLayoutTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    run_ = std::make_unique<LevelRun>(GetParam() + 1);
+    ASSERT_TRUE(Game::HasInstance());
+    layout_ = Game::Instance().levelInstance();
+    ASSERT_NE(layout_, nullptr);
+    const engine::Node* startNode = layout_->node().Find("PlayerStartPoint");
+    ASSERT_NE(startNode, nullptr);
+    start_ = startNode->position();
+    ASSERT_TRUE(run_->navigation().hasMesh());
+    layout_->GetComponentsInChildren(titans_);
+    ASSERT_FALSE(titans_.empty()) << layout_->name() << " has no Titan";
+    const auto* mover = run_->engine().FindObject("Player")->GetComponent<PlayerMovementController>();
+    ASSERT_NE(mover, nullptr);
+    hookReach_ = mover->MaxHookDistance();
+  }
+
+  std::unique_ptr<LevelRun> run_;
+  engine::SceneObject* layout_ = nullptr;
+  Vec3 start_;
+  std::vector<engine::NavMeshAgent*> titans_;
+  float hookReach_ = 0;
+};
+
+TEST_P(LevelLayoutTest, PlayerStartsOnGroundWithAHookInReachAndInSight) {
+  SCOPED_TRACE(layout_->name());
   // Ground under the start, flat enough to stand on, of a layer the player walks on.
   engine::RaycastHit ground;
-  ASSERT_TRUE(engine::Physics::Raycast(start, Vec3::down(), ground, kPlayerCentreHeight + 0.1f));
+  ASSERT_TRUE(engine::Physics::Raycast(start_, Vec3::down(), ground, kPlayerCentreHeight + 0.1f));
   EXPECT_NEAR(ground.distance, kPlayerCentreHeight, 0.1f) << "the start stands on the ground, not in it";
   EXPECT_GE(ground.normal.y, std::cos(kPlayerMaxSlope * engine::Mathf::Deg2Rad));
   const int groundLayer = ground.node->sceneObject().layer();
@@ -118,53 +116,85 @@ TEST_P(LevelLayoutTest, TitansReachTheTowerAndThePlayerWhoStartsOnGroundWithAHoo
               groundLayer == engine::Layers::NameToLayer("Default"));
 
   // Something hookable within the hook's reach, that a tap toward it from the start catches first.
-  const auto* mover = run.engine().FindObject("Player")->GetComponent<PlayerMovementController>();
-  ASSERT_NE(mover, nullptr);
-  std::vector<engine::BoxCollider*> colliders;
-  ASSERT_NE(layout->node().parent(), nullptr);
-  layout->node().parent()->sceneObject().GetComponentsInChildren(colliders);
   int hookable = 0;
-  for (const engine::BoxCollider* c : colliders) {
-    if (c->sceneObject().tag() != "Hookable") continue;
-    const Vec3 toward = c->node().TransformPoint(c->center()) - start;
+  for (const engine::BoxCollider* c : HookableProps(run_->engine())) {
+    const Vec3 toward = c->node().TransformPoint(c->center()) - start_;
     engine::RaycastHit hit;
-    if (engine::Physics::Raycast(start, toward.normalized(), hit, mover->MaxHookDistance()) &&
-        hit.node.get() == &c->node()) {
+    if (engine::Physics::Raycast(start_, toward.normalized(), hit, hookReach_) && hit.node.get() == &c->node()) {
       ++hookable;
     }
   }
-  EXPECT_GT(hookable, 0) << "nothing to hook within " << mover->MaxHookDistance() << " of the start";
+  EXPECT_GT(hookable, 0) << "nothing to hook within " << hookReach_ << " of the start";
+}
 
-  // Every Titan stands on the mesh and can walk to the tower and to the player's start.
+TEST_P(LevelLayoutTest, EveryTitanCanWalkToTheTowerAndToThePlayersStart) {
+  SCOPED_TRACE(layout_->name());
   ASSERT_TRUE(ProtectObjective::instance);
   const Vec3 tower = ProtectObjective::instance->node().position();
-  std::vector<engine::NavMeshAgent*> titans;
-  layout->GetComponentsInChildren(titans);
-  EXPECT_FALSE(titans.empty());
-  for (const engine::NavMeshAgent* titan : titans) {
+  for (const engine::NavMeshAgent* titan : titans_) {
     SCOPED_TRACE(titan->sceneObject().name());
     const Vec3 from = titan->node().position();
     Vec3 reached;
-    ASSERT_TRUE(run.navigation().ClosestReachable(from, tower, reached)) << "the Titan stands off the mesh";
+    ASSERT_TRUE(run_->navigation().ClosestReachable(from, tower, reached)) << "the Titan stands off the mesh";
     EXPECT_LE(Vec3::Distance(reached.horizontal(), tower.horizontal()), kTitanBody + ProtectObjective::radius);
-    ASSERT_TRUE(run.navigation().ClosestReachable(from, start, reached));
-    EXPECT_LE(Vec3::Distance(reached.horizontal(), start.horizontal()), 1.0f);
+    ASSERT_TRUE(run_->navigation().ClosestReachable(from, start_, reached));
+    EXPECT_LE(Vec3::Distance(reached.horizontal(), start_.horizontal()), 1.0f);
   }
+}
 
-  // The layout's own props are in the mesh: a Titan walking at one stops a body's width from it.
-  ASSERT_FALSE(titans.empty());
-  const engine::NavMeshAgent& walker = *titans.front();
+TEST_P(LevelLayoutTest, PropsStandInTheMeshAndTitansKeepABodysWidthFromThem) {
+  SCOPED_TRACE(layout_->name());
+  const engine::NavMeshAgent& walker = *titans_.front();
   std::vector<engine::BoxCollider*> props;
-  layout->GetComponentsInChildren(props);
+  layout_->GetComponentsInChildren(props);
   for (const engine::BoxCollider* prop : props) {
     if (prop->GetComponentInParent<engine::NavMeshAgent>() || prop->isTrigger()) continue;
+    // A ledge high on a pillar is over a Titan's head: it walks under it.
+    if (prop->bounds().min().y >= walker.height()) continue;
     SCOPED_TRACE(prop->sceneObject().name());
     const Vec3 centre = prop->node().TransformPoint(prop->center());
     Vec3 reached;
-    ASSERT_TRUE(run.navigation().ClosestReachable(walker.node().position(), centre, reached));
+    ASSERT_TRUE(run_->navigation().ClosestReachable(walker.node().position(), centre, reached));
     const float halfWidth = std::min(prop->size().x, prop->size().z) * 0.5f;
     EXPECT_GE(Vec3::Distance(reached.horizontal(), centre.horizontal()), halfWidth + walker.radius() - 1.0f);
   }
+}
+
+// Wherever a Titan can walk, the player can be too; from each such spot, sampled
+// over the mesh, a hook throw has something to catch within its reach.
+TEST_P(LevelLayoutTest, EveryWalkableSpotHasSomethingHookableInReach) {
+  SCOPED_TRACE(layout_->name());
+  const std::vector<const engine::BoxCollider*> hookable = HookableProps(run_->engine());
+  ASSERT_FALSE(hookable.empty());
+  engine::SceneObject* ground = run_->engine().FindObject("Ground");
+  ASSERT_NE(ground, nullptr);
+  const engine::Bounds area = ground->GetComponent<engine::BoxCollider>()->bounds();
+  const Vec3 from = titans_.front()->node().position();
+  constexpr float kStep = 3.0f;
+  int spots = 0;
+  float worst = 0;
+  Vec3 worstSpot;
+  for (float x = area.min().x; x <= area.max().x; x += kStep) {
+    for (float z = area.min().z; z <= area.max().z; z += kStep) {
+      const Vec3 spot{x, 0, z};
+      Vec3 reached;
+      if (!run_->navigation().ClosestReachable(from, spot, reached) ||
+          Vec3::Distance(reached.horizontal(), spot) > 0.5f) {
+        continue;  // not on the mesh
+      }
+      ++spots;
+      const Vec3 player = reached + Vec3::up() * kPlayerCentreHeight;
+      float nearest = std::numeric_limits<float>::infinity();
+      for (const engine::BoxCollider* c : hookable) nearest = std::min(nearest, DistanceToBox(*c, player));
+      if (nearest > worst) {
+        worst = nearest;
+        worstSpot = player;
+      }
+    }
+  }
+  EXPECT_GT(spots, 100) << "the mesh was hardly sampled";
+  EXPECT_LE(worst, hookReach_) << "nothing to hook within " << hookReach_ << " of (" << worstSpot.x << ", "
+                               << worstSpot.z << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, LevelLayoutTest, ::testing::Range(0, LayoutCount()),

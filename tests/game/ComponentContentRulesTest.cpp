@@ -79,4 +79,14 @@ TEST_F(ComponentContentRulesTest, StatesAButtonPlaysAreCheckedWhenTheContentLoad
             "");
 }
 
+TEST_F(ComponentContentRulesTest, TheLevelUisRevivePanelMustCarryTheOffer) {
+  const std::string panels = R"([{"name": "InGame"}, {"name": "Defeat"}, {"name": "Victory"},
+                                 {"name": "Revive"}, {"name": "Main"}])";
+  const std::string error = LoadError(R"({"type": "UILevel", "panelInGame": "Thing/InGame", "panelDefeat": "Thing/Defeat",
+      "panelVictory": "Thing/Victory", "panelRevive": "Thing/Revive", "panelMain": "Thing/Main"})", panels);
+  EXPECT_NE(error.find("component 'UILevel': panelRevive must carry a UIPanelRevive"), std::string::npos) << error;
+  EXPECT_NE(LoadError(R"({"type": "UIPanelRevive", "reviveTime": 0})").find("field 'reviveTime': expected a value above 0"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ class WindowRender : public ::testing::Test {
     window_ = std::make_unique<Window>(s);
     world_ = std::make_unique<testing_support::TestWorld>();
     RegisterRenderComponents(world_->registry());
-    render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_));
+    render_ = &world_->engine().AddModule(std::make_unique<RenderModule>(*window_, programCache_));
     world_->engine().AddModule(std::make_unique<engine::MotionInterpolation>());
     screen_ = &world_->engine().AddModule(std::make_unique<Screen>());
     events_ = std::make_unique<EventPump>(*window_, nullptr, &world_->engine(), screen_);
@@ -86,6 +87,7 @@ class WindowRender : public ::testing::Test {
     render_->Present();
   }
 
+  std::filesystem::path programCache_;  // where the renderer keeps its linked programs; none when empty
   std::unique_ptr<Window> window_;
   std::unique_ptr<EventPump> events_;
   Screen* screen_ = nullptr;

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "tests/scenario/RunTitans.h"
+#include "tests/support/LoaderReport.h"
 
 namespace {
 
@@ -110,6 +118,56 @@ TEST(StartupScenario, AMisspeltContentFieldStopsTheGameWithItsLocation) {
       ": object 'Global/GameMain', component 'GameMain', field 'PlaysWithoutAdz': unknown field";
   EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
   EXPECT_TRUE(r.Events("scene_loaded").empty()) << "it never starts half-loaded";
+}
+
+TEST(StartupScenario, AHeadlessRunLoadsNoWindowingOrSoundLibraries) {
+  TitansRun run;
+  const testing_support::LoaderReport loader(run.dir());
+  ASSERT_EQ(run.Run("--headless --frames 2", false, "env " + loader.Environment() + " ").status, 0);
+  const std::set<std::string> libraries = loader.Libraries();
+  ASSERT_FALSE(libraries.empty()) << "the loader's report was read";
+  const std::regex platform("^lib(SDL2|asound|pulse|X11|xcb|wayland|xkbcommon|decor|GL|EGL|gbm|drm)");
+  for (const std::string& name : libraries) EXPECT_FALSE(std::regex_search(name, platform)) << name;
+}
+
+// A run skips the whole check of the content when its data folder holds the stamp
+// of an earlier pass over the same content; every kind of change must void it.
+TEST(StartupScenario, ContentChangedSinceItLastPassedIsCheckedAgain) {
+  namespace fs = std::filesystem;
+  struct Edit {
+    const char* what;
+    std::function<void(const fs::path&)> apply;
+    const char* error;
+  };
+  auto replaceIn = [](const fs::path& file, const std::string& from, const std::string& to) {
+    std::ifstream in(file);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(file) << text;
+  };
+  const Edit edits[] = {
+      {"one letter, the file's size kept",
+       [&](const fs::path& c) { replaceIn(c / "templates/Coin.json", "rotationSpeed", "rotationSpeex"); },
+       "field 'rotationSpeex': unknown field"},
+      {"a file added",
+       [](const fs::path& c) { std::ofstream(c / "templates/Extra.json") << R"({"name": "Extra", "colour": 1})"; },
+       "Extra.json"},
+      {"a file removed", [](const fs::path& c) { fs::remove(c / "templates/LandingDust.json"); }, "LandingDust"},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    TitansRun run;
+    const fs::path content = run.dir() / "content";
+    fs::copy(TITANS_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    const std::string args = "--headless --frames 1 --content '" + content.string() + "'";
+    ASSERT_EQ(run.Run(args, false).status, 0);
+    ASSERT_TRUE(fs::exists(run.data() / "content-checked")) << "the pass is stamped";
+    edit.apply(content);
+    const RunResult r = run.Run(args, false);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find(edit.error), std::string::npos) << r.output;
+  }
 }
 
 TEST(StartupScenario, BadCommandLinesAreRefused) {

@@ -3,10 +3,8 @@
 // sound, the game's components and the glTF importer, and a solid ground of `groundSize` square
 // whose top is at y = 0: for tests of what the content itself builds.
 
-#include <filesystem>
 #include <memory>
 
-#include "engine/assets/GltfImporter.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentLibrary.h"
@@ -14,18 +12,15 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "game/GameComponents.h"
+#include "tests/support/GameContentLibrary.h"
 
 namespace testing_support {
 
 class GameContentWorld {
  public:
   explicit GameContentWorld(float groundSize) {
-    RegisterGameComponents(registry_);
-    auto library =
-        std::make_unique<engine::ContentLibrary>(std::filesystem::path(TITANS_SOURCE_DIR) / "content", registry_);
+    auto library = GameContentLibrary(registry_);
     library_ = library.get();
-    engine::AddModelImporters(*library_);
     library_->LoadLayers(engine_.layers());
     engine_.factory(std::move(library));
     physics_ = &engine::PhysicsWorld::AddTo(engine_);

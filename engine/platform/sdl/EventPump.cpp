@@ -8,6 +8,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/input/KeyNames.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 #include "engine/platform/sdl/Window.h"
 
 namespace engine {
@@ -151,7 +152,7 @@ bool EventPump::Poll() {
     e.x = static_cast<float>(x) * window_.pointScaleX();
     e.y = static_cast<float>(window_.height() - 1) - static_cast<float>(y) * window_.pointScaleY();
   };
-  while (SDL_PollEvent(&ev)) {
+  while (window_.sdl().PollEvent(&ev)) {
     InputEvent e;
     bool send = false;
     switch (ev.type) {

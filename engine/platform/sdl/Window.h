@@ -2,12 +2,15 @@
 // The game's window with its OpenGL ES 3.0 context (SDL2). Only windowed runs make
 // one: nothing headless initialises SDL's video. EventPump reads its events.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "engine/platform/Surface.h"
 
 namespace engine {
+
+class SdlLibrary;
 
 struct WindowSettings {
   std::string title = "Titans";
@@ -49,8 +52,11 @@ class Window : public Surface {
   // The context's GL_VERSION and GL_RENDERER strings.
   const std::string& glVersion() const { return glVersion_; }
   const std::string& glRenderer() const { return glRenderer_; }
+  // The SDL the window was made with, open while the window lives.
+  const SdlLibrary& sdl() const { return *sdl_; }
 
  private:
+  std::shared_ptr<const SdlLibrary> sdl_;
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
   int width_ = 0, height_ = 0;

@@ -84,13 +84,35 @@ TEST_F(AudioSourceTest, PauseHoldsEverySoundAndStopAndDisableEndThem) {
   EXPECT_EQ(MixedLevel(), 0.0f);
 }
 
+TEST_F(AudioSourceTest, AnAppInTheBackgroundIsSilentUntilItIsBackWhateverTheListenerDoesMeanwhile) {
+  AudioSource& s = Load(R"("clip": "beep", "volume": 0.5, "playOnAwake": true)");
+  world.Step();
+  ASSERT_FLOAT_EQ(MixedLevel(), 0.25f);
+  world.engine().ApplicationPause(true);
+  EXPECT_EQ(MixedLevel(), 0.0f) << "at once: a phone may run no further frame";
+  world.RunFor(1.0f);  // longer than the whole sound
+  EXPECT_TRUE(s.isPlaying()) << "it waits where it was";
+  // An ad that ends while the app is away (it pauses and unpauses the listener).
+  listener.pause(true);
+  world.Step();
+  listener.pause(false);
+  world.Step();
+  EXPECT_EQ(MixedLevel(), 0.0f);
+  world.engine().ApplicationPause(false);
+  EXPECT_FLOAT_EQ(MixedLevel(), 0.25f);
+  // And the other way round: back from the background while an ad still shows.
+  listener.pause(true);
+  world.Step();
+  world.engine().ApplicationPause(true);
+  world.engine().ApplicationPause(false);
+  EXPECT_EQ(MixedLevel(), 0.0f);
+}
+
 TEST_F(AudioSourceTest, ASpatialSourceFadesWithItsDistanceToTheListener) {
   AudioSource& s = Load(R"("clip": "beep", "loop": true, "playOnAwake": true, "spatial": true,
                            "minDistance": 10, "maxDistance": 30)",
                         R"(, {"name": "Camera", "components": [{"type": "AudioListenerPoint"}]})");
-  const struct {
-    float distance, gain;
-  } cases[] = {{0, 1.0f}, {10, 1.0f}, {20, 0.5f}, {30, 0.0f}, {100, 0.0f}};
+  const struct { float distance, gain; } cases[] = {{0, 1.0f}, {10, 1.0f}, {20, 0.5f}, {30, 0.0f}, {100, 0.0f}};
   for (const auto& c : cases) {
     s.node().position({0, 0, c.distance});
     world.Step();

@@ -393,13 +393,17 @@ TEST_F(PreferencesTest, AWriteThatMeetsALongLockFailsAndLeavesTheStoreAsItWas) {
   engine::Preferences p;
   p.lockWait(100ms);
   p.Open(path.string());
+  int announced = 0;
+  p.onWritten([&announced] { ++announced; });
   RawConnection other(path);
   other.Exec("BEGIN IMMEDIATE;");
   EXPECT_FALSE(p.Set({{"user_currency", 2000}, {"user_level", 8}}));
   EXPECT_NE(p.lastError().find("locked"), std::string::npos) << p.lastError();
   EXPECT_EQ(p.GetInt("user_currency"), 1234) << "a failed write changes nothing";
+  EXPECT_EQ(announced, 0) << "only a write that reached the file is announced";
   other.Exec("ROLLBACK;");
   EXPECT_TRUE(p.Set({{"user_currency", 2000}, {"user_level", 8}})) << "the next write goes through";
+  EXPECT_EQ(announced, 1);
   engine::Preferences reopened;
   reopened.Open(path.string());
   EXPECT_EQ(reopened.GetInt("user_currency"), 2000);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/audio/AudioModule.h"
 #include "tests/game/ads/AdsFixture.h"
 
 namespace {
@@ -46,6 +48,35 @@ TEST(AdManagerOutcomes, EveryVideoOutcomeCallsExactlyOneCallbackAndRewardsOnlyAW
     EXPECT_FLOAT_EQ(fresh.listener->volume(), 1.0f);
     EXPECT_FALSE(ads.ShowingVideo());
     EXPECT_EQ(fresh.Page(), nullptr) << "the page went with the ad";
+  }
+}
+
+// What the player hears: the mixer itself, behind the listener the manager pauses.
+TEST_F(AdManagerTest, WhatPlaysWhenAnAdComesUpIsSilentWhileItShowsAndGoesOnAfter) {
+  engine::AudioModule& audio = world().engine().AddModule(std::make_unique<engine::AudioModule>());
+  auto music = std::make_shared<engine::AudioClip>();
+  music->name = "music";
+  music->sampleRate = engine::AudioModule::kOutputRate;
+  music->samples.assign(1000, 0.5f);
+  audio.mixer().Play(music, 1.0f, true);
+  const auto level = [&audio] {
+    float out[4];
+    audio.mixer().Mix(out, 4);
+    return out[0];
+  };
+  AdManager& ads = StartAds(Fast(AdFill::Fill));
+  ASSERT_FLOAT_EQ(level(), 0.5f);
+  for (const bool video : {false, true}) {
+    SCOPED_TRACE(video ? "video" : "interstitial");
+    bool silent = true;
+    // From the first frame the ad is up (a request starts between frames here).
+    const auto during = [&](int frame) { silent = silent && (frame == 0 || level() == 0.0f); };
+    const Outcome o = video ? Video(ads, during) : Interstitial(ads, during);
+    ASSERT_TRUE(o.ended);
+    EXPECT_GT(o.frames, 20) << "the ad was up a while";
+    EXPECT_TRUE(silent);
+    world().Step();
+    EXPECT_FLOAT_EQ(level(), 0.5f) << "and the music goes on";
   }
 }
 
@@ -98,6 +129,34 @@ TEST_F(AdManagerTest, TheSuccessEventNeedsASuccessCallback) {
   EXPECT_FALSE(run.running());
   EXPECT_EQ(Sent("reward"), 1);
   EXPECT_EQ(raised, 0);
+}
+
+TEST_F(AdManagerTest, ARequestWhoseCallerGoesMidAdLeavesNoAdInProgressNorTheSoundPaused) {
+  AdManager& ads = StartAds(Fast(AdFill::Fill, /*autoClose=*/false));
+  struct Case {
+    const char* name;
+    bool video;
+    bool (AdManager::*inProgress)() const;
+  } const cases[] = {{"video", true, &AdManager::ShowingVideo},
+                     {"interstitial", false, &AdManager::ShowingInterstitial}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    caller->sceneObject().SetActive(true);
+    int answers = 0;
+    caller->StartRoutine(c.video ? ads.ShowVideo([&answers] { ++answers; }, [&answers] { ++answers; })
+                             : ads.ShowInterstitial());
+    world().Step(30);
+    ASSERT_TRUE((ads.*c.inProgress)());
+    ASSERT_TRUE(listener->pause());
+    // The asking panel is hidden while the ad still shows: its routines end with it.
+    caller->sceneObject().SetActive(false);
+    world().Step(2);
+    EXPECT_FALSE((ads.*c.inProgress)());
+    EXPECT_FALSE(listener->pause());
+    EXPECT_EQ(answers, 0) << "nobody is left to answer";
+    if (Page()) Page()->Close();
+    world().Step(2);
+  }
 }
 
 TEST(AdManagerOutcomes, EveryInterstitialOutcomeEndsTheRequestWithAudioPausedMeanwhile) {

@@ -36,7 +36,8 @@ class CoinTest : public economy_test::EconomyFixture, public ::testing::Test {
     world.Template("TestCoin", R"({"name": "TestCoin", "layer": "Item", "components": [
       {"type": "RigidBody", "mass": 2, "useGravity": false, "drag": 0, "angularDrag": 0},
       {"type": "SphereCollider", "radius": 0.3, "isTrigger": true},
-      {"type": "Coin", "rotationSpeed": )" + std::to_string(rotationSpeed) + R"(, "renderCoin": "TestCoin/Shown",
+      {"type": "Coin", "rotationSpeed": )" +
+                                   std::to_string(rotationSpeed) + R"(, "renderCoin": "TestCoin/Shown",
        "vfxPickup": "TestCoin/Sparkle",
        "forceCurve": {"keys": [{"time": 0, "value": 0, "mode": "linear"}, {"time": 0.5, "value": 0, "mode": "linear"},
                                {"time": 1, "value": 0.5, "mode": "linear"}, {"time": 3, "value": 0.5, "mode": "linear"}]}}],
@@ -58,6 +59,12 @@ TEST_F(CoinTest, ADeadTitansCoinsAreCreditedAtOnceAndShownOneByOneAsTheyReachThe
     const int shown = player->uiCoins();
     EXPECT_EQ(shown % Coin::value, 0);
     EXPECT_GE(shown, previous);
+    const int chimes = audio->mixer().Playing("coin");
+    if (shown == 0) {
+      EXPECT_EQ(chimes, 0) << "no chime before a coin arrives";
+    } else if (shown > previous) {
+      EXPECT_GE(chimes, (shown - previous) / Coin::value) << "each coin chimes as it arrives";
+    }
     partly = partly || (shown > 0 && shown < player->realCoins());
     previous = shown;
   }
@@ -132,8 +139,7 @@ TEST_F(CoinTest, OnlyThePlayersOwnColliderTakesACoinAndItsSparkleOutlivesItByASe
   WriteTestCoin();
   Boot();
   // The player's child collider (a shield in front of it) does not take the coin.
-  const engine::Ref<engine::SceneObject> missed =
-      engine::Instantiate("TestCoin", Find("Shield")->node().position());
+  const engine::Ref<engine::SceneObject> missed = engine::Instantiate("TestCoin", Find("Shield")->node().position());
   Step(2);
   EXPECT_TRUE(missed);
   EXPECT_EQ(player->uiCoins(), 0);

@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "engine/assets/GltfImporter.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/EngineView.h"
 #include "engine/core/Log.h"
 #include "game/player/PlayerController.h"
@@ -30,8 +32,9 @@ class EconomyFixture {
 
   EconomyFixture() {
     engine::AddModelImporters(world.library());
+    audio = &world.engine().AddModule(std::make_unique<engine::AudioModule>());  // silent: no device
     for (const char* file : {"meshes/player.glb", "meshes/coin.glb", "templates/PlayerCharacter.json",
-                             "templates/Coin.json", "assets/animation/PlayerController.json"}) {
+                             "templates/Coin.json", "assets/animation/PlayerController.json", "sounds/coin.wav"}) {
       world.WriteFile(file, SourceFile(std::string("content/") + file));
     }
   }
@@ -75,6 +78,7 @@ class EconomyFixture {
   testing_support::PlayWorld play;
   testing_support::TestWorld& world = play.world;
   PlayerController* player = nullptr;
+  engine::AudioModule* audio = nullptr;
 
  private:
   int loads_ = 0;

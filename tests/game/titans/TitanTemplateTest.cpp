@@ -10,6 +10,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/CutsceneDirector.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
@@ -219,6 +220,16 @@ TEST_F(TitanTemplateTest, TheKillCutscenePlaysTheTitansReactionAndTheBoundPlayer
   EXPECT_TRUE(player.GetComponent<engine::Animator>()->GetCurrentAnimatorStateInfo().IsName("KillStrike"));
   Frames(62);  // past its 1.5 s
   EXPECT_FALSE(director->isPlaying());
+}
+
+TEST_F(TitanTemplateTest, TheKillCutsceneSoundsTheStrikeWhenTheBladeGoesIn) {
+  const engine::AudioMixer& mixer = engine::AudioModule::Of(engine_)->mixer();
+  Frames(2);
+  titan_->GetComponent<engine::CutsceneDirector>()->Play();
+  Frames(24);  // 0.4 s: the blade still raised
+  EXPECT_EQ(mixer.Playing("strike"), 0);
+  Frames(6);  // 0.5 s: in
+  EXPECT_EQ(mixer.Playing("strike"), 1);
 }
 
 TEST_F(TitanTemplateTest, ARagdollSwitchedOnDuringTheKillCutsceneIsNotPosedByIt) {

@@ -19,6 +19,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPanelInGame.h"
 #include "tests/game/core/GameCoreFixture.h"
+#include "tests/game/ui/LevelUiContent.h"
 
 namespace {
 
@@ -35,17 +36,8 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
   UILevelTest() {
     world.WriteFile("assets/ui/Hit.json", kHitMachine);
     world.WriteFile("assets/ui/Panel.json", kPanelMachine);
-    world.Scene("LevelScene", R"({"objects": [
-      {"name": "Game", "components": [{"type": "Game"}]},
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]},
-      {"name": "Tower", "components": [{"type": "ProtectObjective",
-        "parts": ["Tower/P1", "Tower/P2", "Tower/P3", "Tower/P4"]}],
-       "children": [{"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"}]}]})");
+    level_ui_test::WriteLevel(world);
+    level_ui_test::WritePanel(world);
     const auto image = [](const char* name) {
       return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "Image", "imageType": "Filled"}]})";
     };
@@ -74,7 +66,7 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
          "children": [)" + image("Health") + "," + image("HealthTrail") + "," + image("Tower") + "," +
                                           image("TowerTrail") + "," + label("Coins") + "," + label("Titans") + "," +
                                           hit("Hurt") + "," + hit("HealthHit") + "," + hit("TowerHit") + R"(]},
-        {"name": "Revive", "active": false}, {"name": "Victory", "active": false},
+        {"template": "PanelRevive", "name": "Revive"}, {"name": "Victory", "active": false},
         {"name": "Defeat", "active": false}]}]})");
   }
 

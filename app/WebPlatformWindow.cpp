@@ -1,0 +1,52 @@
+// The browser's window: the page's canvas, its events, and Web Audio started on
+// the first touch.
+#include <memory>
+
+#include "app/PlatformWindow.h"
+#include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebCanvas.h"
+#include "engine/platform/web/WebEvents.h"
+
+namespace {
+
+class WebPlatformWindow : public PlatformWindow {
+ public:
+  engine::Surface& surface() override { return canvas_; }
+
+  void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen) override {
+    events_ = std::make_unique<engine::WebEvents>(canvas_, &input, &engine, &screen);
+  }
+
+  // Browsers start sound only from a touch or a click: it starts at the first.
+  void OpenSound(engine::AudioModule& audio) override {
+    sound_ = std::make_unique<engine::WebAudio>(audio);
+    engine::WebAudio* sound = sound_.get();
+    if (events_) events_->onFirstGesture([sound] { sound->Start(); });
+  }
+
+  void Detach() override {
+    sound_.reset();
+    events_.reset();
+  }
+
+  bool Poll() override {
+    if (events_) events_->CheckSize();
+    if (sound_) sound_->Pump();
+    return true;  // a page is closed, not quit: nothing runs after its tab goes
+  }
+
+ private:
+  engine::WebCanvas canvas_;
+  std::unique_ptr<engine::WebEvents> events_;
+  std::unique_ptr<engine::WebAudio> sound_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options&) {
+  try {
+    return std::make_unique<WebPlatformWindow>();
+  } catch (const engine::WebCanvasError& e) {
+    throw PlatformWindowError(e.what());
+  }
+}
