@@ -1,8 +1,8 @@
 #include "engine/content/ContentLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
 
 #include "engine/content/ContentJson.h"
 #include "engine/content/TemplateRef.h"

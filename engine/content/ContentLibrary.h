@@ -103,7 +103,7 @@ class ContentLibrary : public ObjectFactory {
   SceneObject& BuildTemplateInto(Engine& engine, const std::string& name, Scene& scene, Node* parent,
                                  const ContentLocation& from);
   void ResolveReferences(Build& build);
-  // Builds the model an object names and the JSON children that extend its nodes.
+  // Builds the model an object names: the file's nodes become its children.
   void BuildModel(Engine& engine, const Json& objectJson, SceneObject& obj, Scene& scene,
                   ReadContext& ctx);
   std::shared_ptr<const void> ModelPart(const std::string& path, const std::type_info& type,

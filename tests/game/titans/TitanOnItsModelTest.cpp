@@ -66,11 +66,14 @@ TEST_F(TitanOnItsModelTest, ItsKillCutsceneKillsItAndItFallsAsARagdollThatDarken
   const float neckHeight = titan_->node().Find("Armature/Root/Hips/Spine/Chest/Neck")->position().y;
   Frames(40);  // 0.8 s
   EXPECT_FALSE(titan_->IsDead());
+  // Handed back, the player leaps off: its body no longer props the Titan up.
+  player.node().position(Vec3(0, 0, -40));
   Frames(10);
   EXPECT_TRUE(titan_->IsDead()) << "the cutscene's signal";
   EXPECT_FALSE(titan_->animator()->enabled());
   for (const auto& bone : titan_->bones()) EXPECT_FALSE(bone->isKinematic());
-  Frames(400);
+  Frames(150);
+  // Down within the moments the player watches it, not kneeling for seconds first.
   EXPECT_LT(titan_->node().Find("Armature/Root/Hips/Spine/Chest/Neck")->position().y, neckHeight * 0.4f);
   for (int slot = 0; slot < titan_->meshTitan()->materialCount(); ++slot) {
     const engine::Color c = titan_->meshTitan()->GetMaterial(slot)->GetColor(engine::Material::kColor);

@@ -33,7 +33,7 @@ nlohmann::json ReadJson(const fs::path& file) {
 void WriteJson(const fs::path& file, const nlohmann::json& json) { std::ofstream(file) << json.dump(); }
 
 // The shipped content, but level 2's Titans stand beside the tower and the tower
-// is down to its spire.
+// is down to its top.
 void QuickFall(const fs::path& content) {
   fs::copy(TITANS_SOURCE_DIR "/content", content, fs::copy_options::recursive);
   nlohmann::json layout = ReadJson(content / "templates/Level2.json");
@@ -45,7 +45,7 @@ void QuickFall(const fs::path& content) {
     z -= 4;
   }
   WriteJson(content / "templates/Level2.json", layout);
-  nlohmann::json level = ReadJson(content / "scenes/LevelScene.json");
+  nlohmann::json tower = ReadJson(content / "templates/Tower.json");
   bool found = false;
   const std::function<void(nlohmann::json&)> shorten = [&](nlohmann::json& object) {
     if (object.contains("components")) {
@@ -59,9 +59,9 @@ void QuickFall(const fs::path& content) {
       for (auto& child : object["children"]) shorten(child);
     }
   };
-  for (auto& object : level["objects"]) shorten(object);
+  shorten(tower);
   ASSERT_TRUE(found) << "the level has a tower";
-  WriteJson(content / "scenes/LevelScene.json", level);
+  WriteJson(content / "templates/Tower.json", tower);
 }
 
 // The game time of the first probe showing the offer; -1 when none does.
