@@ -89,10 +89,9 @@ std::string FirstStarting(const scenario::RunResult& r, const std::string& text)
   return "";
 }
 
-// Stands the player before the Titan, which is kept from walking, and for each of
-// four attacks steps it, once the Titan has turned to it (and squarely back toward
-// the start), under the left fist: the two fists come down on either side of what
-// the Titan faces.
+// Stands the player squarely before the Titan, which is kept from walking, for each
+// of four attacks; once the Titan has turned to it, it is set square again (toward
+// the start), so each blow comes down the same way, on the player where it stands.
 std::string FourBlows() {
   std::string script =
       "0 wait Game.state = Play\n"
@@ -104,7 +103,7 @@ std::string FourBlows() {
     script += at + " set Player:Node.localPosition [0, 1, 14]\n";
     script += at + " wait Titan.state = Attack\n";
     script += turned + " set Titan:Node.localRotation [0, 180, 0]\n";
-    script += turned + " set Player:Node.localPosition [2.5, 1, 13.9]\n";
+    script += turned + " set Player:Node.localPosition [0, 1, 14]\n";
     script += after + " wait Titan.state != Attack\n";
   }
   return script;
