@@ -5,7 +5,10 @@
 #include "game/ui/UILevel.h"
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuTutorial.h"
+#include "game/ui/UIPanelDefeat.h"
 #include "game/ui/UIPanelInGame.h"
+#include "game/ui/UIPanelVictory.h"
+#include "game/ui/UITravelCoin.h"
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
@@ -15,4 +18,7 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIPanelInGame>();
   registry.Register<UIMainMenu>();
   registry.Register<UITutorial>();
+  registry.Register<UIPanelVictory>();
+  registry.Register<UIPanelDefeat>();
+  registry.Register<UITravelCoin>();
 }
