@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotPanels.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/Vec3.h"
 
@@ -39,7 +40,7 @@ class Bot {
   // A Titan this near that strikes is run from.
   static constexpr float kDangerDistance = 30.0f;
 
-  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry);
+  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotPanelsPolicy panels = {});
 
   // Before each frame: looks, decides and pushes this frame's pointer events.
   void Act(engine::Engine& engine, double now);
@@ -69,6 +70,7 @@ class Bot {
 
   engine::InputModule& input_;
   const engine::ComponentRegistry& registry_;
+  BotPanels panels_;
   double nextThink_ = 0;
 
   // The gesture under way: points to visit, one a frame, pressed along them.
