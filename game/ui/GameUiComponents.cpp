@@ -6,6 +6,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIMainMenuTutorial.h"
 #include "game/ui/UIPanelInGame.h"
+#include "game/ui/UIPowerUpsPanel.h"
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
@@ -15,4 +16,5 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIPanelInGame>();
   registry.Register<UIMainMenu>();
   registry.Register<UITutorial>();
+  registry.Register<UIPowerUpsPanel>();
 }
