@@ -10,6 +10,7 @@
 #include "engine/content/PropertyTable.h"
 #include "engine/core/EngineView.h"
 #include "engine/core/Event.h"
+#include "game/economy/PowerUpManager.h"
 #include "game/ui/PowerUpButton.h"
 
 class UIPowerUpsPanel : public engine::Component {
@@ -44,6 +45,10 @@ class UIPowerUpsPanel : public engine::Component {
           for (const PowerUpButton& entry : shop.powerUps_) {
             if (!entry.priceTag || !entry.adsTag || !entry.button) {
               return "the entry '" + entry.key + "' needs its priceTag, adsTag and button";
+            }
+            if (entry.key != PowerUpManager::keyPUGravity && entry.key != PowerUpManager::keyPUHookPower &&
+                entry.key != PowerUpManager::keyPUInvulnerability) {
+              return "the entry '" + entry.key + "' sells no power-up: a key is Gravity, HookPower or Invulnerability";
             }
           }
           return "";
