@@ -57,7 +57,8 @@ float StrikingPlace(const Vec3& at, const Vec3& titan, const Vec3& titanForward)
 
 }  // namespace
 
-Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry) : input_(input), registry_(registry) {}
+Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotMenus::ShopPolicy shop)
+    : input_(input), registry_(registry), menus_(shop) {}
 
 void Bot::Act(engine::Engine& engine, double now) {
   if (pathAt_ < path_.size()) {
@@ -66,6 +67,10 @@ void Bot::Act(engine::Engine& engine, double now) {
   }
   if (now < nextThink_) return;
   nextThink_ = now + kThinkEvery;
+  if (const std::optional<BotMenus::Press> press = menus_.Next(engine, now)) {
+    Tap(press->at, press->why.c_str());
+    return;
+  }
   Think(engine, engine::CollectProbe(engine, registry_));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/BotMenus.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace {
@@ -64,6 +65,7 @@ const char* UsageText() {
          "  --probe-every S     write a state snapshot to the trace every S seconds\n"
          "  --script FILE       play scripted input from FILE\n"
          "  --bot               let the built-in player play the level (taps and drags, choices from --seed)\n"
+         "  --bot-shop WHEN     whether the bot buys a power-up on a start screen: never, sometimes (default) or always\n"
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
          "  --at S              when to take --screenshot, in seconds (default 0)\n"
@@ -128,6 +130,11 @@ Options ParseOptions(int argc, char** argv) {
       o.scriptPath = value(a);
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--bot-shop") {
+      o.botShop = value(a);
+      if (!BotMenus::ParseShopPolicy(o.botShop)) {
+        throw std::invalid_argument("--bot-shop: expected never, sometimes or always, got '" + o.botShop + "'");
+      }
     } else if (a == "--record") {
       o.recordPath = value(a);
     } else if (a == "--ads") {

@@ -26,6 +26,7 @@ struct Options {
   bool sizeGiven = false;
   std::string scriptPath;
   bool bot = false;  // the built-in player plays instead of a person or a script
+  std::string botShop = "sometimes";  // whether the bot buys power-ups: never, sometimes or always
   std::string recordPath;
   std::string screenshotPath;
   double screenshotAt = 0.0;
