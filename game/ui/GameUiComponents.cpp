@@ -7,6 +7,7 @@
 #include "game/ui/UIMainMenuTutorial.h"
 #include "game/ui/UIPanelInGame.h"
 #include "game/ui/UIPowerUpsPanel.h"
+#include "game/ui/TapHereMessage.h"
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
@@ -17,4 +18,5 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIMainMenu>();
   registry.Register<UITutorial>();
   registry.Register<UIPowerUpsPanel>();
+  registry.Register<TapHereMessage>();
 }
