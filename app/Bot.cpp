@@ -57,8 +57,9 @@ float StrikingPlace(const Vec3& at, const Vec3& titan, const Vec3& titanForward)
 
 }  // namespace
 
-Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotPanelsPolicy panels)
-    : input_(input), registry_(registry), panels_(panels) {}
+Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotMenus::ShopPolicy shop,
+         BotPanelsPolicy panels)
+    : input_(input), registry_(registry), menus_(shop), panels_(panels) {}
 
 void Bot::Act(engine::Engine& engine, double now) {
   if (pathAt_ < path_.size()) {
@@ -67,6 +68,10 @@ void Bot::Act(engine::Engine& engine, double now) {
   }
   if (now < nextThink_) return;
   nextThink_ = now + kThinkEvery;
+  if (const std::optional<BotMenus::Press> press = menus_.Next(engine, now)) {
+    Tap(press->at, press->why.c_str());
+    return;
+  }
   Think(engine, engine::CollectProbe(engine, registry_));
 }
 

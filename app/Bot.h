@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BotMenus.h"
 #include "app/BotPanels.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/Vec3.h"
@@ -40,7 +41,8 @@ class Bot {
   // A Titan this near that strikes is run from.
   static constexpr float kDangerDistance = 30.0f;
 
-  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotPanelsPolicy panels = {});
+  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry,
+      BotMenus::ShopPolicy shop = BotMenus::ShopPolicy::Sometimes, BotPanelsPolicy panels = {});
 
   // Before each frame: looks, decides and pushes this frame's pointer events.
   void Act(engine::Engine& engine, double now);
@@ -70,6 +72,7 @@ class Bot {
 
   engine::InputModule& input_;
   const engine::ComponentRegistry& registry_;
+  BotMenus menus_;
   BotPanels panels_;
   double nextThink_ = 0;
 

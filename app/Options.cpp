@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/BotMenus.h"
 #include "sdk/ads/AdNetwork.h"
 
 namespace {
@@ -66,6 +67,7 @@ const char* UsageText() {
          "  --bot               let the built-in player play the level (taps and drags, choices from --seed)\n"
          "  --bot-revive HOW    the bot's answer to a revive offer: accept (default), cancel, wait or mixed\n"
          "  --bot-multiply HOW  the coin multiplier videos the bot takes: none, x2, x3 (default) or mixed\n"
+         "  --bot-shop WHEN     whether the bot buys a power-up on a start screen: never, sometimes (default) or always\n"
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
          "  --at S              when to take --screenshot, in seconds (default 0)\n"
@@ -143,6 +145,11 @@ Options ParseOptions(int argc, char** argv) {
       if (!multiply) throw std::invalid_argument("--bot-multiply: expected none, x2, x3 or mixed, got '" + how + "'");
       o.botPanels.multiply = *multiply;
       botPolicyGiven = a;
+    } else if (a == "--bot-shop") {
+      o.botShop = value(a);
+      if (!BotMenus::ParseShopPolicy(o.botShop)) {
+        throw std::invalid_argument("--bot-shop: expected never, sometimes or always, got '" + o.botShop + "'");
+      }
     } else if (a == "--record") {
       o.recordPath = value(a);
     } else if (a == "--ads") {

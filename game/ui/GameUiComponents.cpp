@@ -9,6 +9,8 @@
 #include "game/ui/UIPanelInGame.h"
 #include "game/ui/UIPanelVictory.h"
 #include "game/ui/UITravelCoin.h"
+#include "game/ui/UIPowerUpsPanel.h"
+#include "game/ui/TapHereMessage.h"
 #include "game/ui/UITutorial.h"
 
 void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
@@ -21,4 +23,6 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UIPanelVictory>();
   registry.Register<UIPanelDefeat>();
   registry.Register<UITravelCoin>();
+  registry.Register<UIPowerUpsPanel>();
+  registry.Register<TapHereMessage>();
 }
