@@ -24,6 +24,7 @@
 #include "game/ui/UITravelCoin.h"
 #include "sdk/ads/AdNetwork.h"
 #include "tests/game/core/GameCoreFixture.h"
+#include "tests/game/ui/RevivePanelContent.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ class UIPanelLevelEndTest : public ::testing::Test, public GameCoreFixture {
     MediationProvider::eventISAvailable = false;
     MediationProvider::eventVRAvailable = false;
     Ads(sdk::AdFill::Fill);
+    revive_test::WritePanel(world);
     world.engine().sceneLoaded.Subscribe([this](const engine::Scene&, engine::LoadSceneMode) { ++loads; });
     world.Template("Global", R"({"name": "Global", "components": [{"type": "Global"}],
       "children": [{"name": "GameMain", "components": [{"type": "GameMain"}]},
@@ -83,7 +85,7 @@ class UIPanelLevelEndTest : public ::testing::Test, public GameCoreFixture {
     world.Scene("UILevelScene", R"({"objects": [{"name": "UI",
       "components": [{"type": "UILevel", "panelInGame": "UI/InGame", "panelDefeat": "UI/Defeat",
                       "panelVictory": "UI/Victory", "panelRevive": "UI/Revive", "panelMain": "UI/Main"}],
-      "children": [{"name": "Main"}, {"name": "InGame", "active": false}, {"name": "Revive", "active": false},
+      "children": [{"name": "Main"}, {"name": "InGame", "active": false}, {"template": "PanelRevive", "name": "Revive"},
         )" + Panel("Victory", "Level", "Next") + "," + Panel("Defeat", "TowerFell", "Retry") + "]}]}");
   }
   ~UIPanelLevelEndTest() override { sdk::AdNetwork::Agent().Reset(); }
