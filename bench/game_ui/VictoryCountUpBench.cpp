@@ -13,14 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameModules.h"
+#include "bench/game_ui/HeadlessLevel.h"
 #include "bench/support/AllocationCounter.h"
-#include "engine/assets/GltfImporter.h"
-#include "engine/content/ComponentRegistry.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Engine.h"
-#include "engine/platform/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/core/Game.h"
 #include "game/core/User.h"
 #include "game/player/PlayerController.h"
@@ -32,7 +26,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = bench::HeadlessLevel::kFrame;
 constexpr int kCoins = 30;
 constexpr int kLevelCoins = 30;
 constexpr int kBursts = 8;
@@ -57,20 +51,8 @@ int Flying(engine::Engine& engine, engine::Node& layer, bool sweep) {
 }
 
 void BM_VictoryCountUpFrame(benchmark::State& state) {
-  engine::ComponentRegistry registry;
-  RegisterGameComponents(registry);
-  User::Forget();
-  engine::Preferences prefs;  // in memory: a returning player at level 2
-  prefs.SetInt(User::keyLevel, 2);
-  engine::Engine engine;
-  auto library = std::make_unique<engine::ContentLibrary>(std::string(TITANS_SOURCE_DIR) + "/content", registry);
-  engine::AddModelImporters(*library);
-  engine::ContentLibrary& content = *library;
-  engine.factory(std::move(library));
-  content.LoadLayers(engine.layers());
-  GameModules modules(engine, nullptr, content, prefs, 1080, 1920);
-  engine.Boot("LoaderScene");
-  for (int i = 0; i < 120; ++i) engine.Frame(kFrame);  // start-up, then the level behind the start screen
+  bench::HeadlessLevel level(2);
+  engine::Engine& engine = level.engine;
   Game::Instance().StartLevel();
   for (int i = 0; i < 30; ++i) engine.Frame(kFrame);
   // A won level has no Titan left standing: theirs are taken off, so the frame is the panel's.

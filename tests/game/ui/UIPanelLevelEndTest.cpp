@@ -25,6 +25,7 @@
 #include "sdk/ads/AdNetwork.h"
 #include "tests/game/core/GameCoreFixture.h"
 #include "tests/game/ui/RevivePanelContent.h"
+#include "tests/game/ui/LevelPlayerContent.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ class UIPanelLevelEndTest : public ::testing::Test, public GameCoreFixture {
                    {"name": "Ads", "components": [{"type": "AdManager"}]}]})");
     world.Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]}]})");
+      )" + level_test::PlayerObject() + R"(]})");
     // The coin's first child flies; the balance sits where the coins land.
     world.Template("TravelCoin", R"({"name": "TravelCoin", "active": false,
       "components": [{"type": "RectTransform"}, {"type": "UITravelCoin"}],
