@@ -23,6 +23,7 @@
 #include "game/ui/UIPanelVictory.h"
 #include "game/ui/UITravelCoin.h"
 #include "sdk/ads/AdNetwork.h"
+#include "tests/game/ads/AdsFixture.h"
 #include "tests/game/core/GameCoreFixture.h"
 #include "tests/game/ui/RevivePanelContent.h"
 #include "tests/game/ui/LevelPlayerContent.h"
@@ -89,16 +90,7 @@ class UIPanelLevelEndTest : public ::testing::Test, public GameCoreFixture {
   int loads = 0;  // scenes loaded
 
   // Short ads that close themselves as soon as they may.
-  static void Ads(sdk::AdFill fill) {
-    sdk::AdNetworkSettings s;
-    s.fill = fill;
-    s.loadSeconds = 0.1f;
-    s.interstitialSeconds = 0.3f;
-    s.videoSeconds = 0.5f;
-    s.skipSeconds = 0.2f;
-    s.autoClose = true;
-    sdk::AdNetwork::Agent().Configure(s);
-  }
+  static void Ads(sdk::AdFill fill) { sdk::AdNetwork::Agent().Configure(AdsFixture::Fast(fill)); }
 
   // A returning player at `level` with `coins`, playing.
   void PlayAt(int level, int coins) {
