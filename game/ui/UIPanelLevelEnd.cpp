@@ -73,19 +73,19 @@ void UIPanelLevelEnd::MultiplyPress(bool granted) {
   if (videoRunning_) return;
   GameMain::Instance().PlaysWithoutAds = 0;
   Global::Instance().analytics().UIInteractEvent(kMultiplyId, "clicked");
-  StartRoutine(WatchMultiplyVideo());
-}
-
-engine::Routine UIPanelLevelEnd::WatchMultiplyVideo() {
   videoRunning_ = true;
+  // The manager calls exactly one of the two. A video that fails or is skipped
+  // changes nothing: the offer stays open.
   const engine::Ref<UIPanelLevelEnd> self(this);
-  // A video that fails or is skipped changes nothing: the offer stays open.
-  co_await AdManager::Instance().ShowVideo(
+  StartRoutine(AdManager::Instance().ShowVideo(
       [self] {
-        if (self) self->DoubleCoins();
+        if (!self) return;
+        self->videoRunning_ = false;
+        self->DoubleCoins();
       },
-      {});
-  videoRunning_ = false;
+      [self] {
+        if (self) self->videoRunning_ = false;
+      }));
 }
 
 void UIPanelLevelEnd::DoubleCoins() {

@@ -109,7 +109,6 @@ class UIPanelLevelEnd : public engine::Component {
 
  private:
   void MultiplyPress(bool granted);
-  engine::Routine WatchMultiplyVideo();
   void FlyCoin(int index, int fromCoins, int toCoins, int deltaCoins);
 
   engine::Ref<engine::Text> tmpPlayerCoins_;
