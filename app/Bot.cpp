@@ -70,7 +70,9 @@ float Clearance(const Vec3& at, const Vec3& titan, const Vec3& titanForward) {
 
 }  // namespace
 
-Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry) : input_(input), registry_(registry) {}
+Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotMenus::ShopPolicy shop,
+         BotPanelsPolicy panels)
+    : input_(input), registry_(registry), menus_(shop), panels_(panels) {}
 
 void Bot::Act(engine::Engine& engine, double now) {
   if (pathAt_ < path_.size()) {
@@ -79,13 +81,20 @@ void Bot::Act(engine::Engine& engine, double now) {
   }
   if (now < nextThink_) return;
   nextThink_ = now + kThinkEvery;
+  if (const std::optional<BotMenus::Press> press = menus_.Next(engine, now)) {
+    Tap(press->at, press->why.c_str());
+    return;
+  }
   Think(engine, engine::CollectProbe(engine, registry_));
 }
 
 void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
+  if (const auto press = panels_.Decide(engine, probe, engine.clock().realTime)) return Tap(press->at, press->button);
   if (!probe.contains("Game") || !probe.contains("PlayerController")) return;
   const nlohmann::json& player = probe["PlayerController"];
-  if (probe["Game"].value("state", "") != "Play" || !player.value("inputActive", false)) return;
+  // After a revive the level stays in its Revive state for good, and play goes on.
+  const std::string state = probe["Game"].value("state", "");
+  if ((state != "Play" && state != "Revive") || !player.value("inputActive", false)) return;
   // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
   if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
   const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));

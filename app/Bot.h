@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BotMenus.h"
+#include "app/BotPanels.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/Vec3.h"
 
@@ -39,7 +41,8 @@ class Bot {
   // A Titan this near that strikes is run from.
   static constexpr float kDangerDistance = 30.0f;
 
-  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry);
+  Bot(engine::InputModule& input, const engine::ComponentRegistry& registry,
+      BotMenus::ShopPolicy shop = BotMenus::ShopPolicy::Sometimes, BotPanelsPolicy panels = {});
 
   // Before each frame: looks, decides and pushes this frame's pointer events.
   void Act(engine::Engine& engine, double now);
@@ -69,6 +72,8 @@ class Bot {
 
   engine::InputModule& input_;
   const engine::ComponentRegistry& registry_;
+  BotMenus menus_;
+  BotPanels panels_;
   double nextThink_ = 0;
 
   // The gesture under way: points to visit, one a frame, pressed along them.

@@ -209,7 +209,10 @@ bool GameSession::StartOrThrow() {
     if (!recorder->ok()) throw std::runtime_error("cannot write the input recording to " + options_.recordPath);
     modules.input().recorder(std::move(recorder));
   }
-  if (options_.bot) bot_ = std::make_unique<Bot>(modules.input(), *registry_);
+  if (options_.bot) {
+    bot_ = std::make_unique<Bot>(modules.input(), *registry_, *BotMenus::ParseShopPolicy(options_.botShop),
+                                 options_.botPanels);
+  }
   modules.input().commandHandler([this](const engine::ScriptCommand& c) {
     switch (c.kind) {
       case engine::ScriptActionKind::Probe:

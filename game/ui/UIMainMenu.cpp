@@ -1,5 +1,7 @@
 #include "game/ui/UIMainMenu.h"
 
+#include <cmath>
+
 #include "engine/animation/Animator.h"
 #include "game/core/AnalyticsController.h"
 #include "game/core/Game.h"
@@ -7,12 +9,18 @@
 #include "game/core/Global.h"
 #include "game/core/User.h"
 #include "game/timers/Delayer.h"
+#include "game/timers/Looper.h"
 #include "game/ui/UIMainMenuTutorial.h"
 
 std::string UIMainMenu::FormatBalance(int coins) {
   std::string digits = std::to_string(coins);
   if (coins >= 0 && digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
   return digits;
+}
+
+int UIMainMenu::CountedBalance(int fromCoins, int price, float progress) {
+  // Halves go to the even neighbour, the default rounding of nearbyint.
+  return fromCoins - static_cast<int>(std::nearbyint(static_cast<double>(price) * progress));
 }
 
 std::string UIMainMenu::LevelText(int level) { return "LEVEL " + std::to_string(level); }
@@ -31,6 +39,16 @@ void UIMainMenu::Start() {
   logo_->SetActive(first);
   tmpLevelA_->sceneObject().SetActive(first);
   tmpLevelB_->sceneObject().SetActive(!first);
+  if (!powerUpsPanel_) return;
+  // A coin purchase counts the balance down to what it left; a video leaves it be.
+  powerUpsPanel_->onBuyPowerUp.Subscribe(*this, [this](int price, bool paysWithAds) {
+    if (paysWithAds) return;
+    const int fromCoins = User::user().currency + price;
+    const engine::Ref<engine::Text> label = tmpCoins_;
+    Zenko::Timers::Looper(kBalanceCountSeconds, [label, fromCoins, price](float progress) {
+      if (label) label->text(FormatBalance(CountedBalance(fromCoins, price, progress)));
+    });
+  });
 }
 
 std::string UIMainMenu::shownLevel() const {

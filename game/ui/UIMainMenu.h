@@ -9,6 +9,7 @@
 #include "engine/core/EngineView.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/ui/UIPowerUpsPanel.h"
 
 class UIMainMenu : public engine::Component {
  public:
@@ -20,6 +21,10 @@ class UIMainMenu : public engine::Component {
   // The balance as shown: at least three digits.
   static std::string FormatBalance(int coins);
   static std::string LevelText(int level);
+  // The balance counts down to what a coin purchase left over this long.
+  static constexpr float kBalanceCountSeconds = 1.0f;
+  // The balance shown `progress` (0 to 1) of the way from `fromCoins` down by `price`.
+  static int CountedBalance(int fromCoins, int price, float progress);
 
   void ButtonPlay();
 
@@ -36,6 +41,7 @@ class UIMainMenu : public engine::Component {
         .Add("logo", &UIMainMenu::logo_)
         .Add("buttonPlay", &UIMainMenu::buttonPlay_)
         .Add("tmpCoins", &UIMainMenu::tmpCoins_)
+        .Add("powerUpsPanel", &UIMainMenu::powerUpsPanel_)
         .Add<std::string>("shownLevel", &UIMainMenu::shownLevel)
         .Probe()
         .Add<std::string>("shownBalance", &UIMainMenu::shownBalance)
@@ -52,5 +58,6 @@ class UIMainMenu : public engine::Component {
   engine::Ref<engine::SceneObject> logo_;
   engine::Ref<engine::Button> buttonPlay_;
   engine::Ref<engine::Text> tmpCoins_;
+  engine::Ref<UIPowerUpsPanel> powerUpsPanel_;
   bool leaving_ = false;
 };

@@ -144,16 +144,26 @@ try {
   browser.console.length = 0;
   await browser.open(origin + '?args=' + encodeURIComponent('--bot --seed 1 --scene LevelScene'));
   const played = Date.now() + 240000;
-  const won = () => browser.console.some((l) => /USER SAVED: .*Level: 2/.test(l));
+  // A win saves the level's coins on top of the 500 a new player has; the bot
+  // then takes the victory panel's next level, which saves level 2.
+  const saves = () => browser.console.filter((l) => l.startsWith('USER SAVED: '));
+  const coinsOf = (line) => Number(/Currency: (\d+)/.exec(line)[1]);
+  const won = () => saves().some((l) => coinsOf(l) > 500);
   while (!won() && !consoleHas('The game stopped') && Date.now() < played) await sleep(500);
   check(won(), 'the bot wins level 1 in the browser and the win is saved');
+  const next = Date.now() + 30000;
+  while (!saves().some((l) => /Level: 2$/.test(l)) && Date.now() < next) await sleep(500);
   await sleep(1500);  // the flush to the browser's storage
+  const saved = saves().at(-1).replace('USER SAVED: ', '');
 
-  // A reload finds the saved level.
+  // A reload finds what was saved last: the coins and, once the bot moved on, the level.
   browser.console.length = 0;
   await browser.reload();
   await browser.waitFor('document.getElementById("loading").style.display === "none"', 60000);
-  check(browser.console.some((l) => /USER LOADED: .*Level: 2/.test(l)), 'a reload finds the saved level');
+  const loaded = browser.console.find((l) => l.startsWith('USER LOADED: ')) || '';
+  const levelOf = (line) => /Level: (\d+)/.exec(line)?.[1];
+  check(coinsOf(loaded) === coinsOf(saved) && levelOf(loaded) === levelOf(saved),
+    `a reload finds the saved profile (saved "${saved}", loaded "${loaded.replace('USER LOADED: ', '')}")`);
 } catch (e) {
   failed = true;
   console.error('FAILED: ' + e.message);

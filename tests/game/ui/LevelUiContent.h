@@ -3,6 +3,7 @@
 // player and a four-part tower, and a revive panel with its labels, its circle,
 // its two buttons and a panel animator with a leave state, as the shipped one has.
 
+#include "tests/game/ui/LevelPlayerContent.h"
 #include "tests/support/TestWorld.h"
 
 namespace level_ui_test {
@@ -11,12 +12,7 @@ namespace level_ui_test {
 inline void WriteLevel(testing_support::TestWorld& world) {
   world.Scene("LevelScene", R"({"objects": [
     {"name": "Game", "components": [{"type": "Game"}]},
-    {"name": "Player", "layer": "Player", "components": [
-       {"type": "CharacterController", "height": 2, "radius": 0.5},
-       {"type": "PlayerMovementController",
-        "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-        "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-       {"type": "PlayerController"}]},
+    )" + level_test::PlayerObject() + R"(,
     {"name": "Tower", "components": [{"type": "ProtectObjective",
       "parts": ["Tower/P1", "Tower/P2", "Tower/P3", "Tower/P4"]}],
      "children": [{"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"}]}]})");

@@ -1,0 +1,48 @@
+#include "game/ui/PowerUpButton.h"
+
+#include "engine/core/Node.h"
+#include "engine/ui/Text.h"
+#include "game/core/User.h"
+#include "game/economy/PowerUpManager.h"
+#include "game/ui/UIPowerUpsPanel.h"
+
+namespace {
+
+engine::Text* FirstLabel(engine::Node& node) {
+  if (engine::Text* text = node.sceneObject().GetComponent<engine::Text>()) return text;
+  for (engine::Node* child : node.children()) {
+    if (engine::Text* text = FirstLabel(*child)) return text;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PowerUpButton::Initialize(UIPowerUpsPanel& shop) {
+  panel = &shop;
+  if (engine::Text* label = FirstLabel(priceTag->node())) label->text(std::to_string(price));
+  // paysWithAds is read at the press, so a purchase of another entry in between counts.
+  button->onButtonDown.Subscribe(shop, [this](const std::string&) {
+    if (UIPowerUpsPanel* owner = panel.get()) owner->TryBuyPowerUp(*this, paysWithAds);
+  });
+  EvaluateAvailability();
+}
+
+bool PowerUpButton::Owned() const {
+  // Without a manager in the level nothing can be switched on, so nothing is sold.
+  return !PowerUpManager::HasInstance() || PowerUpManager::Instance().PowerUpStatus(key);
+}
+
+bool PowerUpButton::Available() const {
+  const bool affordable = User::user().currency >= price;
+  return (affordable || ads) && !Owned();
+}
+
+void PowerUpButton::EvaluateAvailability() {
+  const bool affordable = User::user().currency >= price;
+  paysWithAds = ads && !affordable;
+  priceTag->SetActive(!paysWithAds);
+  adsTag->SetActive(paysWithAds);
+  // Owned, or too dear with no video to pay: greyed out, and presses are ignored.
+  button->Active(Available());
+}
