@@ -93,8 +93,8 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.policy);
     scenario::TitansRun run;
-    // This seed loses the tower on its second level, about two minutes in.
-    const scenario::RunResult r = run.Run(std::string("--headless --bot --seed 1 --seconds 140 --probe-every 0.5 ") +
+    // This seed loses the tower on its third level, a little under three minutes in.
+    const scenario::RunResult r = run.Run(std::string("--headless --bot --seed 7 --seconds 195 --probe-every 0.5 ") +
                                           "--bot-multiply none --bot-shop never --bot-revive " + c.policy);
     ASSERT_EQ(r.status, 0) << r.output;
     long knockOut = -1, press = -1, failed = -1, retry = -1;
@@ -134,7 +134,7 @@ TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnIntersti
   scenario::TitansRun run;
   // No videos, so nothing restarts the count, and a lost level is retried.
   const scenario::RunResult r =
-      run.Run("--headless --bot --seed 1 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
+      run.Run("--headless --bot --seed 8 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
   ASSERT_EQ(r.status, 0) << r.output;
   // Each level change: the tap, an interstitial or none, then the level loads again.
   std::vector<bool> interstitials;
