@@ -57,8 +57,9 @@ float StrikingPlace(const Vec3& at, const Vec3& titan, const Vec3& titanForward)
 
 }  // namespace
 
-Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotMenus::ShopPolicy shop)
-    : input_(input), registry_(registry), menus_(shop) {}
+Bot::Bot(engine::InputModule& input, const engine::ComponentRegistry& registry, BotMenus::ShopPolicy shop,
+         BotPanelsPolicy panels)
+    : input_(input), registry_(registry), menus_(shop), panels_(panels) {}
 
 void Bot::Act(engine::Engine& engine, double now) {
   if (pathAt_ < path_.size()) {
@@ -75,6 +76,7 @@ void Bot::Act(engine::Engine& engine, double now) {
 }
 
 void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
+  if (const auto press = panels_.Decide(engine, probe, engine.clock().realTime)) return Tap(press->at, press->button);
   if (!probe.contains("Game") || !probe.contains("PlayerController")) return;
   const nlohmann::json& player = probe["PlayerController"];
   if (probe["Game"].value("state", "") != "Play" || !player.value("inputActive", false)) return;

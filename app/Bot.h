@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/BotMenus.h"
+#include "app/BotPanels.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/Vec3.h"
 
@@ -41,7 +42,7 @@ class Bot {
   static constexpr float kDangerDistance = 30.0f;
 
   Bot(engine::InputModule& input, const engine::ComponentRegistry& registry,
-      BotMenus::ShopPolicy shop = BotMenus::ShopPolicy::Sometimes);
+      BotMenus::ShopPolicy shop = BotMenus::ShopPolicy::Sometimes, BotPanelsPolicy panels = {});
 
   // Before each frame: looks, decides and pushes this frame's pointer events.
   void Act(engine::Engine& engine, double now);
@@ -72,6 +73,7 @@ class Bot {
   engine::InputModule& input_;
   const engine::ComponentRegistry& registry_;
   BotMenus menus_;
+  BotPanels panels_;
   double nextThink_ = 0;
 
   // The gesture under way: points to visit, one a frame, pressed along them.

@@ -198,7 +198,9 @@ int RunGame(const Options& options) {
       modules.input().recorder(std::move(recorder));
     }
     std::unique_ptr<Bot> bot;
-    if (options.bot) bot = std::make_unique<Bot>(modules.input(), registry, *BotMenus::ParseShopPolicy(options.botShop));
+    if (options.bot) {
+      bot = std::make_unique<Bot>(modules.input(), registry, *BotMenus::ParseShopPolicy(options.botShop), options.botPanels);
+    }
     modules.input().commandHandler([&](const engine::ScriptCommand& c) {
       switch (c.kind) {
         case engine::ScriptActionKind::Probe:

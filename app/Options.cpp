@@ -65,6 +65,8 @@ const char* UsageText() {
          "  --probe-every S     write a state snapshot to the trace every S seconds\n"
          "  --script FILE       play scripted input from FILE\n"
          "  --bot               let the built-in player play the level (taps and drags, choices from --seed)\n"
+         "  --bot-revive HOW    the bot's answer to a revive offer: accept (default), cancel, wait or mixed\n"
+         "  --bot-multiply HOW  the coin multiplier videos the bot takes: none, x2, x3 (default) or mixed\n"
          "  --bot-shop WHEN     whether the bot buys a power-up on a start screen: never, sometimes (default) or always\n"
          "  --record FILE       record what the player does to FILE, in the script format\n"
          "  --screenshot FILE   capture the screen to FILE (PNG) at the time given by --at\n"
@@ -86,6 +88,7 @@ Options ParseOptions(int argc, char** argv) {
     if (i + 1 >= args.size()) throw std::invalid_argument(option + " needs a value");
     return args[++i];
   };
+  std::string botPolicyGiven;  // the last bot policy option seen
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -130,6 +133,18 @@ Options ParseOptions(int argc, char** argv) {
       o.scriptPath = value(a);
     } else if (a == "--bot") {
       o.bot = true;
+    } else if (a == "--bot-revive") {
+      const std::string how = value(a);
+      const auto revive = BotPanelsPolicy::ParseRevive(how);
+      if (!revive) throw std::invalid_argument("--bot-revive: expected accept, cancel, wait or mixed, got '" + how + "'");
+      o.botPanels.revive = *revive;
+      botPolicyGiven = a;
+    } else if (a == "--bot-multiply") {
+      const std::string how = value(a);
+      const auto multiply = BotPanelsPolicy::ParseMultiply(how);
+      if (!multiply) throw std::invalid_argument("--bot-multiply: expected none, x2, x3 or mixed, got '" + how + "'");
+      o.botPanels.multiply = *multiply;
+      botPolicyGiven = a;
     } else if (a == "--bot-shop") {
       o.botShop = value(a);
       if (!BotMenus::ParseShopPolicy(o.botShop)) {
@@ -150,6 +165,7 @@ Options ParseOptions(int argc, char** argv) {
       throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
   }
+  if (!botPolicyGiven.empty() && !o.bot) throw std::invalid_argument(botPolicyGiven + " tells the bot what to do: give --bot too");
   if (o.bot && !o.scriptPath.empty()) throw std::invalid_argument("--bot and --script both play the input: give one");
   if (o.seconds && *o.seconds < 0) throw std::invalid_argument("--seconds must not be negative");
   if (o.frames && *o.frames < 0) throw std::invalid_argument("--frames must not be negative");

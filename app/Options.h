@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BotPanels.h"
+
 struct Options {
   bool help = false;
   bool headless = false;
@@ -26,6 +28,7 @@ struct Options {
   bool sizeGiven = false;
   std::string scriptPath;
   bool bot = false;  // the built-in player plays instead of a person or a script
+  BotPanelsPolicy botPanels;  // what the built-in player takes on the level's panels
   std::string botShop = "sometimes";  // whether the bot buys power-ups: never, sometimes or always
   std::string recordPath;
   std::string screenshotPath;

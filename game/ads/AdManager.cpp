@@ -44,19 +44,39 @@ void AdManager::SetAudioActive(bool active) {
   if (engine::AudioListener* listener = engine::AudioListener::Current()) listener->pause(!active);
 }
 
+// An ad request in progress: the manager says so and the game's sound is paused
+// until the request ends, or until the routine that asked for it is torn down
+// (its panel hidden while the ad still ran), so neither outlives the request.
+class AdManager::InProgress {
+ public:
+  InProgress(AdManager& ads, void (AdManager::*flag)(bool)) : ads_(&ads), flag_(flag) {
+    (ads.*flag_)(true);
+    ads.SetAudioActive(false);
+  }
+  ~InProgress() {
+    if (AdManager* ads = ads_.get()) {
+      (ads->*flag_)(false);
+      ads->SetAudioActive(true);
+    }
+  }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+
+ private:
+  engine::Ref<AdManager> ads_;
+  void (AdManager::*flag_)(bool);
+};
+
 engine::Routine AdManager::ShowInterstitial() {
   if (!interstitialsEnabled) co_return;
   if (!initialized_) {
     engine::Log::Info("returning because not initialized");
     co_return;
   }
-  ShowingInterstitial(true);
-  SetAudioActive(false);
+  const InProgress showing(*this, &AdManager::ShowingInterstitial);
   engine::Log::Info("Going to show manager interstitial");
   co_await manager_->ShowInterstitial();
   engine::Log::Info("After to show manager interstitial");
-  ShowingInterstitial(false);
-  SetAudioActive(true);
 }
 
 engine::Routine AdManager::ShowVideo(std::function<void()> onSuccess, std::function<void()> onFailure) {
@@ -64,8 +84,7 @@ engine::Routine AdManager::ShowVideo(std::function<void()> onSuccess, std::funct
     if (onFailure) onFailure();
     co_return;
   }
-  ShowingVideo(true);
-  SetAudioActive(false);
+  const InProgress showing(*this, &AdManager::ShowingVideo);
   co_await manager_->ShowVideo();
   if (engine::AudioListener* listener = engine::AudioListener::Current()) listener->volume(1.0f);
   if (manager_->GotReward()) {
@@ -76,8 +95,6 @@ engine::Routine AdManager::ShowVideo(std::function<void()> onSuccess, std::funct
   } else if (onFailure) {
     onFailure();
   }
-  ShowingVideo(false);
-  SetAudioActive(true);
 }
 
 void AdManager::OnApplicationPause(bool paused) {

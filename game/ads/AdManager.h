@@ -77,6 +77,7 @@ class AdManager : public SingletonComponent<AdManager> {
   void OnGui() override;
 
  private:
+  class InProgress;
   void ChooseProvider();
 
   std::unique_ptr<AdProvider> manager_;

@@ -1,6 +1,7 @@
 #include "game/ui/UILevel.h"
 
 #include "game/core/Game.h"
+#include "game/ui/UIPanelRevive.h"
 
 void UILevel::Awake() {
   Instance = this;
@@ -55,12 +56,15 @@ engine::Routine UILevel::DefeatedPanelAppear() {
   Show(panelDefeat_, true);
 }
 
-engine::Routine UILevel::RevivePanelAppear(bool /*dead*/) {
+engine::Routine UILevel::RevivePanelAppear(bool dead) {
   co_await engine::WaitSeconds{kReviveDelay};
   DisableAllPanels();
-  // The revive offer's own set-up (which cause, the countdown) belongs to its
-  // panel; until it has one, showing the panel is all there is to do.
-  Show(panelRevive_, true);
+  // The panel sets up the offer for the cause and shows itself.
+  if (engine::SceneObject* panel = panelRevive_.get()) panel->GetComponent<UIPanelRevive>()->Show(dead);
+}
+
+bool UILevel::ReviveOffered(const engine::Ref<engine::SceneObject>& panel) {
+  return panel && panel->GetComponent<UIPanelRevive>() != nullptr;
 }
 
 engine::Routine UILevel::VictoryPanelAppear() {

@@ -45,11 +45,13 @@ class UILevel : public engine::Component {
         .Probe()
         .Check([](const UILevel& u) -> std::string {
           const bool all = u.panelInGame_ && u.panelDefeat_ && u.panelVictory_ && u.panelRevive_ && u.panelMain_;
-          return all ? "" : "every panel (panelInGame, panelDefeat, panelVictory, panelRevive, panelMain) must be set";
+          if (!all) return "every panel (panelInGame, panelDefeat, panelVictory, panelRevive, panelMain) must be set";
+          return ReviveOffered(u.panelRevive_) ? "" : "panelRevive must carry a UIPanelRevive";
         });
   }
 
  private:
+  static bool ReviveOffered(const engine::Ref<engine::SceneObject>& panel);
   static void Show(const engine::Ref<engine::SceneObject>& panel, bool shown);
 
   engine::Ref<engine::SceneObject> panelInGame_;

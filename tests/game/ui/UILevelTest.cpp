@@ -19,6 +19,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPanelInGame.h"
 #include "tests/game/core/GameCoreFixture.h"
+#include "tests/game/ui/RevivePanelContent.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
   UILevelTest() {
     world.WriteFile("assets/ui/Hit.json", kHitMachine);
     world.WriteFile("assets/ui/Panel.json", kPanelMachine);
+    revive_test::WritePanel(world);
     world.Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
       {"name": "Player", "layer": "Player", "components": [
@@ -74,7 +76,7 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
          "children": [)" + image("Health") + "," + image("HealthTrail") + "," + image("Tower") + "," +
                                           image("TowerTrail") + "," + label("Coins") + "," + label("Titans") + "," +
                                           hit("Hurt") + "," + hit("HealthHit") + "," + hit("TowerHit") + R"(]},
-        {"name": "Revive", "active": false}, {"name": "Victory", "active": false},
+        {"template": "PanelRevive", "name": "Revive"}, {"name": "Victory", "active": false},
         {"name": "Defeat", "active": false}]}]})");
   }
 
