@@ -19,6 +19,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPanelInGame.h"
 #include "tests/game/core/GameCoreFixture.h"
+#include "tests/game/ui/PlayerObject.h"
 #include "tests/game/ui/RevivePanelContent.h"
 
 namespace {
@@ -39,12 +40,7 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
     revive_test::WritePanel(world);
     world.Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]},
+      )" + std::string(ui_test::kPlayerObject) + R"(,
       {"name": "Tower", "components": [{"type": "ProtectObjective",
         "parts": ["Tower/P1", "Tower/P2", "Tower/P3", "Tower/P4"]}],
        "children": [{"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"}]}]})");
