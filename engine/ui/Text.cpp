@@ -131,6 +131,30 @@ void Text::Populate(const UiDrawContext& ctx) {
   }
 }
 
+std::string Text::line(size_t i) const {
+  std::string out;
+  if (i >= lines_.size()) return out;
+  for (std::uint32_t k = lines_[i].begin; k < lines_[i].end; ++k) {
+    const std::uint32_t c = codepoints_[k];
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 void Text::Relayout(Font& font, int px, Vec2 mn, Vec2 sz) {
   layoutKey_ =
       LayoutKey{text_, px, mn, sz, horizontalAlignment_, verticalAlignment_, wrap_, fontSize_, lineSpacing_, &font};

@@ -62,6 +62,8 @@ class Text : public Graphic {
 
   // The laid-out lines of the last draw (for tests and tools).
   size_t lineCount() const { return lines_.size(); }
+  // The text of laid-out line `i`, as it was wrapped.
+  std::string line(size_t i) const;
 
  private:
   struct GlyphQuad {

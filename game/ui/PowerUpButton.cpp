@@ -21,9 +21,12 @@ engine::Text* FirstLabel(engine::Node& node) {
 void PowerUpButton::Initialize(UIPowerUpsPanel& shop) {
   panel = &shop;
   if (engine::Text* label = FirstLabel(priceTag->node())) label->text(std::to_string(price));
-  // paysWithAds is read at the press, so a purchase of another entry in between counts.
-  button->onButtonDown.Subscribe(shop, [this](const std::string&) {
-    if (UIPowerUpsPanel* owner = panel.get()) owner->TryBuyPowerUp(*this, paysWithAds);
+  // The entry is found again at the press by its key (the shop's list may have been
+  // edited since), and paysWithAds read then, so a purchase in between counts.
+  const engine::Ref<UIPowerUpsPanel> owner(&shop);
+  button->onButtonDown.Subscribe(shop, [owner, key = key](const std::string&) {
+    if (!owner) return;
+    if (PowerUpButton* entry = owner->Find(key)) owner->TryBuyPowerUp(*entry, entry->paysWithAds);
   });
   EvaluateAvailability();
 }

@@ -13,6 +13,7 @@ void UITutorial::NextPressed() {
   if (tutorial01_->activeSelf()) {
     tutorial01_->SetActive(false);
     tutorial02_->SetActive(true);
+    if (nextButtonLabel_) nextButtonLabel_->text(lastPageButtonText_);
   } else {
     GameMain::Instance().GoToLevel(User::user().level);
   }

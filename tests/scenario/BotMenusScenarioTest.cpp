@@ -1,7 +1,8 @@
 // The built-in player through the screens around play, headless: from an empty
 // profile it presses the first-run menu's play and both tutorial pages into the
-// first level; a returning player's start screen it shops on as its policy says,
-// for coins or, when they run short, for a rewarded video, and then plays.
+// first level, wins it, and on the next level's start screen buys a power-up and
+// plays; a returning player's start screen it shops on as its policy says, for
+// coins or, when they run short, for a rewarded video, and then plays.
 
 #include <gtest/gtest.h>
 
@@ -12,41 +13,56 @@
 
 namespace {
 
-// What the trace tells of the run, one line per step: the bot's taps, the scenes
-// loaded, purchases, saves and the level's start.
-std::vector<std::string> Story(const scenario::RunResult& r) {
+// What the trace tells of the run, one line per step: the bot's taps on screens
+// and panels (not its throws in the fight), the scenes loaded, purchases, saves
+// and the levels' starts, up to the start of `lastLevel`.
+std::vector<std::string> Story(const scenario::RunResult& r, const std::string& lastLevel) {
   std::vector<std::string> story;
   for (const nlohmann::json& e : r.trace) {
     const std::string event = e.value("event", "");
     const std::string text = e.value("text", "");
     if (event == "bot" && e.value("gesture", "") == "tap") {
       const std::string why = e.value("why", "");
-      // From the first throw on, the fight is the rest of the story.
-      if (why.find("prop") != std::string::npos || why.find("weak spot") != std::string::npos ||
-          why.find("blow") != std::string::npos) {
-        break;
-      }
-      story.push_back("tap " + why);
+      const bool fight = why.find("prop") != std::string::npos || why.find("weak spot") != std::string::npos ||
+                         why.find("blow") != std::string::npos;
+      if (!fight) story.push_back("tap " + why);
     } else if (event == "scene_loaded") {
       story.push_back("scene " + e.value("scene", ""));
     } else if (event == "log" && (text.rfind("Power-up ", 0) == 0 || text.rfind("USER SAVED", 0) == 0)) {
       story.push_back(text.substr(0, text.find(" Playtime")));
     } else if (event == "analytics" && e.value("status", "") == "Start") {
       story.push_back("level " + e.value("progression", "") + " started");
+      if (e.value("progression", "") == lastLevel) break;
     }
   }
   return story;
 }
 
-TEST(BotMenusScenario, FromAnEmptyProfileTheBotPressesThroughTheFirstRunMenuAndTheTutorialIntoPlay) {
+TEST(BotMenusScenario, FromAnEmptyProfileTheBotPlaysTheFirstRunMenuTheTutorialALevelAndTheNextStartScreen) {
   scenario::TitansRun run;
-  const scenario::RunResult r = run.Run("--headless --bot --seed 1 --seconds 5");
+  const scenario::RunResult r = run.Run("--headless --bot --bot-shop always --seed 1 --seconds 60");
   ASSERT_EQ(r.status, 0) << r.output;
+  // What the level's win saves is the panels' business; the shop's save takes the
+  // price off the balance the panels left.
+  std::vector<std::string> story = Story(r, "2");
+  int before = -1, after = -1;
+  for (std::string& line : story) {
+    if (line.rfind("USER SAVED: Currency: ", 0) != 0) continue;
+    before = after;
+    after = std::stoi(line.substr(22));
+    line = "USER SAVED";
+  }
   const std::vector<std::string> expected = {
-      "scene LoaderScene",          "scene MainMenuScene",        "tap the first-run menu's play",
-      "scene UITutorialScene",      "tap the tutorial's next",    "tap the tutorial's next",
-      "scene LevelScene",           "scene UILevelScene",         "level 1 started"};
-  EXPECT_EQ(Story(r), expected);
+      "scene LoaderScene", "scene MainMenuScene", "tap the first-run menu's play", "scene UITutorialScene",
+      "tap the tutorial's next", "tap the tutorial's next", "scene LevelScene", "scene UILevelScene",
+      // The first level starts at once from the tutorial.
+      "level 1 started", "USER SAVED", "tap MultiplyX2Button", "USER SAVED", "tap MultiplyX3Button", "USER SAVED",
+      "tap NextLevelButton", "scene LevelScene", "scene UILevelScene",
+      // The next one waits behind its start screen, whose shop sells for coins.
+      "tap buy HookPower", "USER SAVED", "Power-up HookPower bought for 150 coins", "tap the start screen's play",
+      "level 2 started"};
+  EXPECT_EQ(story, expected);
+  EXPECT_EQ(after, before - 150) << "the hook's price off the balance";
 }
 
 TEST(BotMenusScenario, OnAStartScreenTheBotShopsAsItsPolicySaysThenPlays) {
@@ -73,7 +89,7 @@ TEST(BotMenusScenario, OnAStartScreenTheBotShopsAsItsPolicySaysThenPlays) {
     const scenario::RunResult r =
         run.Run(std::string("--headless --bot --seed 1 --ads fill --seconds 12 --bot-shop ") + c.policy);
     ASSERT_EQ(r.status, 0) << r.output;
-    std::vector<std::string> story = Story(r);
+    std::vector<std::string> story = Story(r, "3");
     ASSERT_GE(story.size(), 3u) << r.output;
     EXPECT_EQ(std::vector<std::string>(story.begin(), story.begin() + 3),
               (std::vector<std::string>{"scene LoaderScene", "scene LevelScene", "scene UILevelScene"}));

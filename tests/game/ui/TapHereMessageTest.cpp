@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Node.h"
 #include "engine/core/SceneObject.h"
 #include "game/GameComponents.h"
+#include "tests/game/ui/LevelPlayerContent.h"
 #include "tests/support/TestWorld.h"
 
 namespace {
@@ -20,13 +23,7 @@ TEST(TapHereMessage, HidesForGoodOnceThePlayerComesCloserThanItsDistance) {
     SCOPED_TRACE(testing::Message() << "distance " << c.disappearDistance << ", closest " << c.near);
     testing_support::TestWorld world;
     RegisterGameComponents(world.registry());
-    world.Scene("Level", R"({"objects": [
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]},
+    world.Scene("Level", std::string(R"({"objects": [)") + level_test::PlayerObject() + R"(,
       {"name": "Hint", "position": [0, 0, 20], "components": [{"type": "TapHereMessage", "disappearDistance": )" +
                             std::to_string(c.disappearDistance) + R"(}]}]})");
     world.engine().Boot("Level");
