@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,19 @@ TEST(BotMenusScenario, FromAnEmptyProfileTheBotPlaysTheFirstRunMenuTheTutorialAL
   // What the level's win saves is the panels' business; the shop's save takes the
   // price off the balance the panels left.
   std::vector<std::string> story = Story(r, "2");
-  int before = -1, after = -1;
+  // Which power-up the seed picks is the seed's; its price must come off the balance.
+  int before = -1, after = -1, price = -1;
+  std::string bought, tapped;
   for (std::string& line : story) {
+    if (line.rfind("tap buy ", 0) == 0) {
+      tapped = line.substr(8);
+      line = "tap buy a power-up";
+    } else if (line.rfind("Power-up ", 0) == 0) {
+      const size_t at = line.find(" bought for ");
+      bought = line.substr(9, at - 9);
+      price = std::stoi(line.substr(at + 12));
+      line = "Power-up bought for coins";
+    }
     if (line.rfind("USER SAVED: Currency: ", 0) != 0) continue;
     before = after;
     after = std::stoi(line.substr(22));
@@ -59,10 +71,14 @@ TEST(BotMenusScenario, FromAnEmptyProfileTheBotPlaysTheFirstRunMenuTheTutorialAL
       "level 1 started", "USER SAVED", "tap MultiplyX2Button", "USER SAVED", "tap MultiplyX3Button", "USER SAVED",
       "tap NextLevelButton", "scene LevelScene", "scene UILevelScene",
       // The next one waits behind its start screen, whose shop sells for coins.
-      "tap buy HookPower", "USER SAVED", "Power-up HookPower bought for 150 coins", "tap the start screen's play",
+      "tap buy a power-up", "USER SAVED", "Power-up bought for coins", "tap the start screen's play",
       "level 2 started"};
   EXPECT_EQ(story, expected);
-  EXPECT_EQ(after, before - 150) << "the hook's price off the balance";
+  const std::map<std::string, int> prices = {{"Gravity", 100}, {"HookPower", 150}, {"Invulnerability", 250}};
+  EXPECT_EQ(bought, tapped) << "the power-up tapped is the one bought";
+  ASSERT_TRUE(prices.count(bought)) << bought;
+  EXPECT_EQ(price, prices.at(bought));
+  EXPECT_EQ(after, before - price) << "the price off the balance";
 }
 
 TEST(BotMenusScenario, OnAStartScreenTheBotShopsAsItsPolicySaysThenPlays) {

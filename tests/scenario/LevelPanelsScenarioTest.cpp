@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/scenario/ArenaContent.h"
 #include "tests/scenario/RunTitans.h"
 
 namespace {
@@ -78,6 +79,20 @@ TEST(LevelPanelsScenario, AWonLevelThenX2AndX3ForVideosEachSavedThenTheNextLevel
   EXPECT_EQ(rewards, 2) << r.output;
 }
 
+// Three Titans that walk straight to the tower and strike it, paying the player no
+// heed: the tower falls within seconds, whatever the bot does.
+constexpr const char* kTowerUnderSiege = R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
+    {"template": "Titan", "name": "TitanLeft", "position": [-12, 0, -28], "rotation": [0, 180, 0]},
+    {"template": "Titan", "name": "TitanMiddle", "position": [0, 0, -24], "rotation": [0, 180, 0]},
+    {"template": "Titan", "name": "TitanRight", "position": [12, 0, -28], "rotation": [0, 180, 0]}]})";
+const nlohmann::json kBesiegers = {{"chasePlayer", false},
+                                   {"chanceMoveTowardTower", 100},
+                                   {"chanceAttackTower", 100},
+                                   {"chanceAttackPlayer", 0},
+                                   {"idleTime", {{"min", 0.3}, {"max", 0.6}}},
+                                   {"walkTime", {{"min", 20}, {"max", 30}}}};
+
 TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   struct Case {
     const char* policy;
@@ -93,9 +108,10 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.policy);
     scenario::TitansRun run;
-    // This seed loses the tower on its third level, a little under three minutes in.
-    const scenario::RunResult r = run.Run(std::string("--headless --bot --seed 7 --seconds 195 --probe-every 0.5 ") +
-                                          "--bot-multiply none --bot-shop never --bot-revive " + c.policy);
+    const auto content = scenario::ArenaContent(run, kTowerUnderSiege, kBesiegers);
+    const scenario::RunResult r = run.Run(std::string("--headless --bot --seed 1 --seconds 90 --probe-every 0.5 ") +
+                                          "--bot-multiply none --bot-shop never --bot-revive " + c.policy +
+                                          " --content '" + content.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     long knockOut = -1, press = -1, failed = -1, retry = -1;
     bool playsOn = false;
@@ -107,7 +123,7 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
       if (failed < 0 && Social(e, "fb_level_failed")) failed = static_cast<long>(i);
       if (failed >= 0 && retry < 0 && Tapped(e, "RetryButton")) retry = static_cast<long>(i);
       if (e.value("event", "") == "probe" && e["state"]["Game"].value("state", "") == "Revive" &&
-          e["state"]["UILevel"].value("shownPanel", "") == "PanelInGame" && press >= 0) {
+          e["state"]["UILevel"].value("shownPanel", "") == "PanelInGame" && press >= 0 && failed < 0) {
         playsOn = true;
       }
     }
