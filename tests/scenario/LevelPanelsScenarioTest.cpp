@@ -146,6 +146,54 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   }
 }
 
+// One Titan among four pillars that strikes the player whenever it sees it near,
+// and leaves the tower alone.
+constexpr const char* kDuel = R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
+    {"template": "Pillar", "name": "PillarLeft", "position": [-14, 0, 10]},
+    {"template": "Pillar", "name": "PillarRight", "position": [14, 0, 10]},
+    {"template": "Pillar", "name": "PillarBackLeft", "position": [-12, 0, -14]},
+    {"template": "Pillar", "name": "PillarBackRight", "position": [12, 0, -14]},
+    {"template": "Titan", "name": "Titan", "position": [0, 0, 16], "rotation": [0, 180, 0]}]})";
+const nlohmann::json kDuellist = {{"chanceAttackPlayer", 100},
+                                  {"chanceMoveTowardTower", 0},
+                                  {"chanceAttackTower", 0},
+                                  {"viewAngle", 60},
+                                  {"viewDistance", 25},
+                                  {"minNotChaseTime", 3},
+                                  {"maxChaseTime", 1.5},
+                                  {"idleTime", {{"min", 0.2}, {"max", 0.4}}},
+                                  {"tickTime", {{"min", 0.1}, {"max", 0.2}}}};
+
+TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
+  scenario::TitansRun run;
+  const auto content = scenario::ArenaContent(run, kDuel, kDuellist);
+  // On this seed the Titan's blows knock the bot out within a minute.
+  const scenario::RunResult r = run.Run(
+      "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
+      "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  double knockOut = -1, reward = -1, won = -1;
+  bool offeredForTheKnockOut = false;
+  for (const nlohmann::json& e : r.trace) {
+    const double t = e.value("time", 0.0);
+    if (knockOut < 0 && Social(e, "fb_player_failed")) knockOut = t;
+    if (knockOut >= 0 && reward < 0 && e.value("event", "") == "ads" && e.value("call", "") == "reward") reward = t;
+    if (reward >= 0 && won < 0 && Social(e, "fb_level_completed")) won = t;
+    if (knockOut >= 0 && reward < 0 && e.value("event", "") == "probe" &&
+        e["state"]["UILevel"].value("shownPanel", "") == "PanelRevive") {
+      offeredForTheKnockOut = e["state"]["UIPanelRevive"].value("dead", false);
+    }
+  }
+  ASSERT_GE(knockOut, 0) << "the Titan knocks the bot out";
+  EXPECT_TRUE(offeredForTheKnockOut) << "the offer is the knocked-out player's";
+  ASSERT_GT(reward, knockOut) << "a rewarded video revives it";
+  ASSERT_GT(won, reward) << "and the revived player wins the level";
+  for (const nlohmann::json& e : r.trace) {
+    EXPECT_FALSE(Social(e, "fb_level_failed")) << "the level is never lost";
+  }
+}
+
 TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnInterstitialOnTheFirstChangeThenEveryThird) {
   scenario::TitansRun run;
   // No videos, so nothing restarts the count, and a lost level is retried.
