@@ -79,7 +79,9 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
   if (const auto press = panels_.Decide(engine, probe, engine.clock().realTime)) return Tap(press->at, press->button);
   if (!probe.contains("Game") || !probe.contains("PlayerController")) return;
   const nlohmann::json& player = probe["PlayerController"];
-  if (probe["Game"].value("state", "") != "Play" || !player.value("inputActive", false)) return;
+  // After a revive the level stays in its Revive state for good, and play goes on.
+  const std::string state = probe["Game"].value("state", "");
+  if ((state != "Play" && state != "Revive") || !player.value("inputActive", false)) return;
   // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
   if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
   const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));

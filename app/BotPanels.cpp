@@ -4,12 +4,25 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/UiModule.h"
+#include "game/ui/UIGenericButton.h"
 
 namespace {
 
 constexpr const char* kRevivePanel = "PanelRevive";
 constexpr const char* kVictoryPanel = "PanelVictory";
 constexpr const char* kDefeatPanel = "PanelDefeat";
+
+// A button on screen that takes a tap now: an animated one ignores taps while it
+// appears or plays its press, a plain one takes them whenever it shows. Both
+// panels of a level's end name their buttons alike; only the one shown counts.
+bool TakesTaps(engine::Engine& engine, const char* name) {
+  std::vector<UIGenericButton*> buttons;
+  engine.FindObjectsOfType(buttons);
+  for (const UIGenericButton* b : buttons) {
+    if (b->sceneObject().name() == name) return b->Active() && b->interactable();
+  }
+  return true;
+}
 
 bool AdShowing(const nlohmann::json& probe) {
   if (!probe.contains("AdManager")) return false;
@@ -60,10 +73,10 @@ std::optional<BotPanels::Press> BotPanels::Decide(engine::Engine& engine, const 
   return press;
 }
 
-std::optional<BotPanels::Press> BotPanels::Once(const char* button) {
+std::optional<BotPanels::Press> BotPanels::Once(engine::Engine& engine, const char* button) {
   if (std::find(pressed_.begin(), pressed_.end(), button) != pressed_.end()) return std::nullopt;
   const std::optional<engine::Vec2> at = engine::FindElementScreenCenter(button);
-  if (!at) return std::nullopt;
+  if (!at || !TakesTaps(engine, button)) return std::nullopt;
   pressed_.emplace_back(button);
   return Press{*at, button};
 }
@@ -81,8 +94,8 @@ std::optional<BotPanels::Press> BotPanels::OnRevive(engine::Engine& engine) {
       }
     }
   }
-  if (revive_ == Choice::Revive) return Once("ReviveButton");
-  if (revive_ == Choice::Cancel) return Once("CancelButton");
+  if (revive_ == Choice::Revive) return Once(engine, "ReviveButton");
+  if (revive_ == Choice::Cancel) return Once(engine, "CancelButton");
   return std::nullopt;  // the countdown runs out
 }
 
@@ -97,10 +110,10 @@ std::optional<BotPanels::Press> BotPanels::OnLevelEnd(engine::Engine& engine, bo
   }
   // Each offer is taken once: a video that did not pay leaves it open, and the bot moves on.
   if (multiplies_ >= 1) {
-    if (auto press = Once("MultiplyX2Button")) return press;
+    if (auto press = Once(engine, "MultiplyX2Button")) return press;
   }
   if (multiplies_ >= 2) {
-    if (auto press = Once("MultiplyX3Button")) return press;
+    if (auto press = Once(engine, "MultiplyX3Button")) return press;
   }
-  return Once(won ? "NextLevelButton" : "RetryButton");
+  return Once(engine, won ? "NextLevelButton" : "RetryButton");
 }

@@ -49,7 +49,8 @@ class BotPanels {
 
  private:
   enum class Choice { None, Revive, Cancel, Wait };
-  std::optional<Press> Once(const char* button);
+  // The tap on `button` once it is on screen and takes taps, if not pressed on this panel yet.
+  std::optional<Press> Once(engine::Engine& engine, const char* button);
   std::optional<Press> OnRevive(engine::Engine& engine);
   std::optional<Press> OnLevelEnd(engine::Engine& engine, bool won);
 

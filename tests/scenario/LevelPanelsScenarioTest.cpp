@@ -1,0 +1,177 @@
+// The built-in player through the level's panels, headless: a won level whose
+// coins it multiplies twice for videos, each bonus saved the moment it is
+// granted, then the next level; the revive offer taken, let run out or
+// cancelled; and a long run from an empty profile that goes on from level to
+// level, with an interstitial on the first level change and then on every third.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/scenario/RunTitans.h"
+
+namespace {
+
+bool Tapped(const nlohmann::json& e, const std::string& button) {
+  return e.value("event", "") == "bot" && e.value("why", "") == button;
+}
+
+bool LogStarts(const nlohmann::json& e, const std::string& text) {
+  return e.value("event", "") == "log" && e.value("text", "").rfind(text, 0) == 0;
+}
+
+bool LevelLoaded(const nlohmann::json& e) {
+  return e.value("event", "") == "scene_loaded" && e.value("scene", "") == "LevelScene";
+}
+
+// The money in a "USER LOADED/SAVED: Currency: N ..." line.
+bool Social(const nlohmann::json& e, const std::string& name) {
+  return e.value("event", "") == "analytics" && e.value("name", "") == name;
+}
+
+int Currency(const nlohmann::json& e) {
+  const std::string line = e.value("text", "");
+  const size_t at = line.find("Currency: ");
+  return at == std::string::npos ? -1 : std::stoi(line.substr(at + 10));
+}
+
+TEST(LevelPanelsScenario, AWonLevelThenX2AndX3ForVideosEachSavedThenTheNextLevel) {
+  scenario::TitansRun run;
+  const scenario::RunResult r = run.Run("--headless --bot --seed 1 --scene LevelScene --seconds 35");
+  ASSERT_EQ(r.status, 0) << r.output;
+  // In order: the profile, the win saved, the x2 tap and its save, the x3 tap and
+  // its save, the next-level tap and the next level's load.
+  std::vector<size_t> at;
+  const auto next = [&](auto is) {
+    for (size_t i = at.empty() ? 0 : at.back() + 1; i < r.trace.size(); ++i) {
+      if (is(r.trace[i])) {
+        at.push_back(i);
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(next([](const auto& e) { return LogStarts(e, "USER LOADED: "); }));
+  ASSERT_TRUE(next([](const auto& e) { return LogStarts(e, "USER SAVED: "); })) << "the win";
+  ASSERT_TRUE(next([](const auto& e) { return Tapped(e, "MultiplyX2Button"); }));
+  ASSERT_TRUE(next([](const auto& e) { return LogStarts(e, "USER SAVED: "); })) << "the x2 bonus";
+  ASSERT_TRUE(next([](const auto& e) { return Tapped(e, "MultiplyX3Button"); }));
+  ASSERT_TRUE(next([](const auto& e) { return LogStarts(e, "USER SAVED: "); })) << "the x3 bonus";
+  ASSERT_TRUE(next([](const auto& e) { return Tapped(e, "NextLevelButton"); }));
+  ASSERT_TRUE(next(LevelLoaded)) << "the next level";
+
+  const int before = Currency(r.trace[at[0]]);
+  const int won = Currency(r.trace[at[1]]) - before;
+  EXPECT_GT(won, 0) << "the level's coins";
+  EXPECT_EQ(Currency(r.trace[at[3]]), before + won + 2 * won) << "x2 adds twice the level's coins";
+  EXPECT_EQ(Currency(r.trace[at[5]]), before + won + 2 * won + 6 * won) << "x3 adds three times that";
+  // Each bonus is saved once, right after its own video, and nothing else saved between.
+  int saves = 0;
+  for (size_t i = at[1]; i <= at[5]; ++i) saves += LogStarts(r.trace[i], "USER SAVED: ") ? 1 : 0;
+  EXPECT_EQ(saves, 3);
+  // Both videos were watched to their reward.
+  int rewards = 0;
+  for (size_t i = at[2]; i < at[5]; ++i) {
+    rewards += r.trace[i].value("event", "") == "ads" && r.trace[i].value("call", "") == "reward" ? 1 : 0;
+  }
+  EXPECT_EQ(rewards, 2) << r.output;
+}
+
+TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
+  struct Case {
+    const char* policy;
+    const char* pressed;  // the revive panel's button it presses; null for none
+    bool fails;           // the level is lost, and retried
+    // Seconds from the press, or else from the knock-out, to the failure.
+    double earliest, latest;
+  } const cases[] = {
+      {"accept", "ReviveButton", false, 0, 0},
+      {"wait", nullptr, true, 1 + 5, 1 + 5 + 1.5},  // the offer a second later, then its five seconds
+      {"cancel", "CancelButton", true, 0, 0.2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.policy);
+    scenario::TitansRun run;
+    // This seed loses the tower on its second level, about two minutes in.
+    const scenario::RunResult r = run.Run(std::string("--headless --bot --seed 1 --seconds 140 --probe-every 0.5 ") +
+                                          "--bot-multiply none --bot-shop never --bot-revive " + c.policy);
+    ASSERT_EQ(r.status, 0) << r.output;
+    long knockOut = -1, press = -1, failed = -1, retry = -1;
+    bool playsOn = false;
+    for (size_t i = 0; i < r.trace.size(); ++i) {
+      const nlohmann::json& e = r.trace[i];
+      if (knockOut < 0 && Social(e, "fb_player_failed")) knockOut = static_cast<long>(i);
+      if (knockOut < 0) continue;
+      if (press < 0 && (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton"))) press = static_cast<long>(i);
+      if (failed < 0 && Social(e, "fb_level_failed")) failed = static_cast<long>(i);
+      if (failed >= 0 && retry < 0 && Tapped(e, "RetryButton")) retry = static_cast<long>(i);
+      if (e.value("event", "") == "probe" && e["state"]["Game"].value("state", "") == "Revive" &&
+          e["state"]["UILevel"].value("shownPanel", "") == "PanelInGame" && press >= 0) {
+        playsOn = true;
+      }
+    }
+    ASSERT_GE(knockOut, 0) << "the tower falls";
+    if (c.pressed) {
+      ASSERT_GE(press, 0);
+      EXPECT_EQ(r.trace[static_cast<size_t>(press)].value("why", ""), c.pressed);
+    } else {
+      EXPECT_LT(press, 0) << "it lets the countdown run";
+    }
+    EXPECT_EQ(failed >= 0, c.fails);
+    EXPECT_EQ(playsOn, !c.fails) << "a revive for the video, and play goes on";
+    if (!c.fails) continue;
+    const long from = c.pressed ? press : knockOut;
+    const double lostIn = r.trace[static_cast<size_t>(failed)]["time"].get<double>() -
+                          r.trace[static_cast<size_t>(from)]["time"].get<double>();
+    EXPECT_GE(lostIn, c.earliest);
+    EXPECT_LE(lostIn, c.latest);
+    EXPECT_GE(retry, 0) << "the defeat panel's retry";
+  }
+}
+
+TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnInterstitialOnTheFirstChangeThenEveryThird) {
+  scenario::TitansRun run;
+  // No videos, so nothing restarts the count, and a lost level is retried.
+  const scenario::RunResult r =
+      run.Run("--headless --bot --seed 1 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
+  ASSERT_EQ(r.status, 0) << r.output;
+  // Each level change: the tap, an interstitial or none, then the level loads again.
+  std::vector<bool> interstitials;
+  bool changing = false, shown = false;
+  for (const nlohmann::json& e : r.trace) {
+    if (Tapped(e, "NextLevelButton") || Tapped(e, "RetryButton")) {
+      changing = true;
+      shown = false;
+    }
+    if (changing && LogStarts(e, "Going to show manager interstitial")) shown = true;
+    if (changing && LevelLoaded(e)) {
+      interstitials.push_back(shown);
+      changing = false;
+    }
+  }
+  ASSERT_GE(interstitials.size(), 4u) << "it plays on from level to level";
+  for (size_t i = 0; i < interstitials.size(); ++i) {
+    EXPECT_EQ(interstitials[i], i % 3 == 0) << "level change " << i + 1;
+  }
+}
+
+TEST(LevelPanelsScenario, APanelPolicyThatIsNoneOfItsNamesOrComesWithoutTheBotIsRefused) {
+  struct Case {
+    const char* args;
+    const char* message;
+  } const cases[] = {
+      {"--bot --bot-revive later", "--bot-revive: expected accept, cancel, wait or mixed, got 'later'"},
+      {"--bot --bot-multiply x4", "--bot-multiply: expected none, x2, x3 or mixed, got 'x4'"},
+      {"--bot-multiply x2", "--bot-multiply tells the bot what to do: give --bot too"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    scenario::TitansRun run;
+    const scenario::RunResult r = run.Run(std::string("--headless --seconds 1 ") + c.args, false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+}  // namespace
