@@ -1,6 +1,7 @@
 #include "game/ui/UIPanelLevelEnd.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -80,11 +81,15 @@ engine::Routine UIPanelLevelEnd::WatchMultiplyVideo() {
   videoRunning_ = true;
   const engine::Ref<UIPanelLevelEnd> self(this);
   // A video that fails or is skipped changes nothing: the offer stays open.
-  co_await AdManager::Instance().ShowVideo(
+  // The video is made before the co_await, not inside it: our compiler destroys the
+  // temporaries of a co_await's operand twice, and the callback's copy of `self`
+  // would give the panel's life token back twice.
+  engine::Routine video = AdManager::Instance().ShowVideo(
       [self] {
         if (self) self->DoubleCoins();
       },
       {});
+  co_await std::move(video);
   videoRunning_ = false;
 }
 
