@@ -13,6 +13,7 @@
 #include "app/DataPaths.h"
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
+#include "app/LevelCounter.h"
 #include "app/RunFiles.h"
 #include "engine/assets/GltfImporter.h"
 #include "engine/content/ComponentRegistry.h"
@@ -188,6 +189,7 @@ int RunGame(const Options& options) {
     engine.sceneLoaded.Subscribe([](const engine::Scene& scene, engine::LoadSceneMode mode) {
       engine::Trace::Write("scene_loaded", {{"scene", scene.name()}, {"mode", engine::LoadSceneModeName(mode)}});
     });
+    const LevelCounter levels(engine, options.levels);
     bool quit = false;
     if (!options.scriptPath.empty()) {
       modules.input().script(std::make_unique<engine::InputScript>(engine::InputScript::Load(options.scriptPath)));
@@ -229,7 +231,7 @@ int RunGame(const Options& options) {
       const double dt = frameClock.Next();
       // A run that is done still renders the frames of captures asked for together,
       // one each, so a burst of screenshots right before the end loses none.
-      const bool done = quit || (options.frames && frame >= *options.frames) ||
+      const bool done = quit || levels.done() || (options.frames && frame >= *options.frames) ||
                         (options.seconds && engine.clock().realTime + dt * 0.5 > *options.seconds);
       if (done && !modules.render().capturesPending()) break;
       if (events && !events->Poll()) break;
