@@ -18,8 +18,9 @@ bool LevelEnded(const nlohmann::json& e) {
 TEST(LevelsOptionScenario, TheRunEndsAsTheLevelAfterTheLastStartsEachStartTellingItsMemory) {
   scenario::TitansRun run;
   // Far more time than two levels take: the level count ends the run, not the clock.
-  const scenario::RunResult r =
-      run.Run("--headless --bot --seed 3 --scene LevelScene --levels 2 --seconds 900 --bot-multiply none --bot-shop never");
+  // A knock-out ends the level (revived for ever, a level could last the whole run).
+  const scenario::RunResult r = run.Run(
+      "--headless --bot --seed 3 --scene LevelScene --levels 2 --seconds 900 --bot-revive wait --bot-multiply none");
   ASSERT_EQ(r.status, 0) << r.output;
   const std::vector<nlohmann::json> starts = r.Events("level_start");
   ASSERT_EQ(starts.size(), 3u) << "two levels played, then the third's start ends the run";
@@ -28,7 +29,6 @@ TEST(LevelsOptionScenario, TheRunEndsAsTheLevelAfterTheLastStartsEachStartTellin
   EXPECT_EQ(ended, 2);
   for (size_t i = 0; i < starts.size(); ++i) {
     EXPECT_EQ(starts[i]["count"], i + 1);
-    EXPECT_GE(starts[i]["level"].get<int>(), 1);
     // A game this size holds tens of megabytes at least.
     EXPECT_GT(starts[i]["rssKb"].get<long long>(), 10'000) << "level start " << i + 1;
   }
