@@ -9,16 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/GameModules.h"
+#include "bench/game_ui/HeadlessLevel.h"
 #include "bench/support/AllocationCounter.h"
-#include "engine/assets/GltfImporter.h"
-#include "engine/content/ComponentRegistry.h"
-#include "engine/content/ContentLibrary.h"
-#include "engine/core/Engine.h"
-#include "engine/platform/Preferences.h"
-#include "game/GameComponents.h"
 #include "game/core/Game.h"
-#include "game/core/User.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UILevel.h"
 #include "game/ui/UIMainMenu.h"
@@ -28,20 +21,8 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 void BM_HudSteadyFrame(benchmark::State& state) {
-  engine::ComponentRegistry registry;
-  RegisterGameComponents(registry);
-  User::Forget();
-  engine::Preferences prefs;  // in memory: a returning player at level 2
-  prefs.SetInt(User::keyLevel, 2);
-  engine::Engine engine;
-  auto library = std::make_unique<engine::ContentLibrary>(std::string(TITANS_SOURCE_DIR) + "/content", registry);
-  engine::AddModelImporters(*library);
-  engine::ContentLibrary& content = *library;
-  engine.factory(std::move(library));
-  content.LoadLayers(engine.layers());
-  GameModules modules(engine, nullptr, content, prefs, 1080, 1920);
-  engine.Boot("LoaderScene");
-  for (int i = 0; i < 120; ++i) engine.Frame(kFrame);  // start-up, then the level behind the start screen
+  bench::HeadlessLevel level(2);
+  engine::Engine& engine = level.engine;
   if (!UILevel::Instance || !engine.FindFirstObjectOfType<UIMainMenu>()) {
     state.SkipWithError("no start screen");
     return;

@@ -161,8 +161,13 @@ void Engine::FlushAwakes() {
 }
 
 void Engine::OnHierarchyActivation(SceneObject& root) {
-  // Recompute the flag down the subtree, then run the hooks of what changed.
-  std::vector<std::pair<SceneObject*, bool>> changed;
+  // Recompute the flag down the subtree, then run the hooks of what changed. The
+  // list is kept between calls, so switching an object on or off in a steady
+  // frame allocates nothing; a hook that switches objects itself appends after
+  // this call's entries and takes its own off again before this call goes on, so
+  // entries are read by index (an append may move them).
+  std::vector<std::pair<SceneObject*, bool>>& changed = activationChanges_;
+  const size_t first = changed.size();
   struct Walk {
     static void Run(SceneObject& o, bool parentActive, std::vector<std::pair<SceneObject*, bool>>& out) {
       const bool now = parentActive && o.activeSelf_;
@@ -175,7 +180,10 @@ void Engine::OnHierarchyActivation(SceneObject& root) {
   };
   const Node* parent = root.node_.parent();
   Walk::Run(root, parent ? parent->sceneObject().activeInHierarchy_ : true, changed);
-  for (auto& [obj, nowActive] : changed) {
+  const size_t last = changed.size();
+  for (size_t k = first; k < last; ++k) {
+    SceneObject* obj = changed[k].first;
+    const bool nowActive = changed[k].second;
     if (obj->destroyed()) continue;
     for (size_t i = 0; i < obj->components_.size(); ++i) {
       Component& c = *obj->components_[i];
@@ -191,6 +199,7 @@ void Engine::OnHierarchyActivation(SceneObject& root) {
       }
     }
   }
+  changed.resize(first);
 }
 
 void Engine::OnComponentEnabled(Component& c, bool enabled) {

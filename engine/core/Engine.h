@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineModule.h"
@@ -141,6 +142,8 @@ class Engine final : public EngineView {
   unsigned long long componentsAttached_ = 0;
   std::vector<Component*> startQueue_;
   std::vector<Component*> awakeQueue_;
+  // The objects whose active-in-hierarchy flag a (possibly nested) activation changed.
+  std::vector<std::pair<SceneObject*, bool>> activationChanges_;
   size_t awakeCursor_ = 0;
   int buildDepth_ = 0;
   // Destroyed, waiting for their OnDisable and OnDestroy.

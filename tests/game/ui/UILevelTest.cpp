@@ -19,7 +19,7 @@
 #include "game/ui/UIMainMenu.h"
 #include "game/ui/UIPanelInGame.h"
 #include "tests/game/core/GameCoreFixture.h"
-#include "tests/game/ui/PlayerObject.h"
+#include "tests/game/ui/LevelPlayerContent.h"
 #include "tests/game/ui/RevivePanelContent.h"
 
 namespace {
@@ -40,7 +40,7 @@ class UILevelTest : public ::testing::Test, public GameCoreFixture {
     revive_test::WritePanel(world);
     world.Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
-      )" + std::string(ui_test::kPlayerObject) + R"(,
+      )" + level_test::PlayerObject() + R"(,
       {"name": "Tower", "components": [{"type": "ProtectObjective",
         "parts": ["Tower/P1", "Tower/P2", "Tower/P3", "Tower/P4"]}],
        "children": [{"name": "P1"}, {"name": "P2"}, {"name": "P3"}, {"name": "P4"}]}]})");

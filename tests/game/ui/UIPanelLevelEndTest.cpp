@@ -23,8 +23,10 @@
 #include "game/ui/UIPanelVictory.h"
 #include "game/ui/UITravelCoin.h"
 #include "sdk/ads/AdNetwork.h"
+#include "tests/game/ads/AdsFixture.h"
 #include "tests/game/core/GameCoreFixture.h"
 #include "tests/game/ui/RevivePanelContent.h"
+#include "tests/game/ui/LevelPlayerContent.h"
 
 namespace {
 
@@ -72,12 +74,7 @@ class UIPanelLevelEndTest : public ::testing::Test, public GameCoreFixture {
                    {"name": "Ads", "components": [{"type": "AdManager"}]}]})");
     world.Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]}]})");
+      )" + level_test::PlayerObject() + R"(]})");
     // The coin's first child flies; the balance sits where the coins land.
     world.Template("TravelCoin", R"({"name": "TravelCoin", "active": false,
       "components": [{"type": "RectTransform"}, {"type": "UITravelCoin"}],
@@ -93,16 +90,7 @@ class UIPanelLevelEndTest : public ::testing::Test, public GameCoreFixture {
   int loads = 0;  // scenes loaded
 
   // Short ads that close themselves as soon as they may.
-  static void Ads(sdk::AdFill fill) {
-    sdk::AdNetworkSettings s;
-    s.fill = fill;
-    s.loadSeconds = 0.1f;
-    s.interstitialSeconds = 0.3f;
-    s.videoSeconds = 0.5f;
-    s.skipSeconds = 0.2f;
-    s.autoClose = true;
-    sdk::AdNetwork::Agent().Configure(s);
-  }
+  static void Ads(sdk::AdFill fill) { sdk::AdNetwork::Agent().Configure(AdsFixture::Fast(fill)); }
 
   // A returning player at `level` with `coins`, playing.
   void PlayAt(int level, int coins) {

@@ -32,6 +32,7 @@
 #include "sdk/social/SocialSdk.h"
 #include "tests/engine/ui/UiTestWorld.h"
 #include "tests/game/ui/RevivePanelContent.h"
+#include "tests/game/ui/LevelPlayerContent.h"
 
 namespace {
 
@@ -74,12 +75,7 @@ class UIPanelReviveTest : public ::testing::Test {
     }
     world().Scene("LevelScene", R"({"objects": [
       {"name": "Game", "components": [{"type": "Game"}]},
-      {"name": "Player", "layer": "Player", "components": [
-         {"type": "CharacterController", "height": 2, "radius": 0.5},
-         {"type": "PlayerMovementController",
-          "walkForce": {"speed": 5, "speedLimit": 5, "attack": 0.02, "sustain": 0.1},
-          "hookForce": {"body": "Player", "speed": 1, "speedLimit": 1, "attack": 0.1, "sustain": 0.1}},
-         {"type": "PlayerController"}]},
+      )" + level_test::PlayerObject() + R"(,
       {"name": "Tower", "components": [{"type": "ProtectObjective", "parts": ["Tower/P1", "Tower/P2"]}],
        "children": [{"name": "P1"}, {"name": "P2"}]}]})");
     world().Scene("UILevelScene", R"({"objects": [{"name": "UI",
