@@ -9,6 +9,7 @@
 #include "app/DataPaths.h"
 #include "app/FrameClock.h"
 #include "app/GameModules.h"
+#include "app/LevelCounter.h"
 #include "app/PlatformWindow.h"
 #include "app/RunFiles.h"
 #include "app/ScriptCommands.h"
@@ -103,6 +104,7 @@ GameSession::~GameSession() {
   if (window_) window_->Detach();
   bot_.reset();
   tester_.reset();
+  levels_.reset();
   modules_.reset();
   engine_.reset();
 }
@@ -196,6 +198,7 @@ bool GameSession::StartOrThrow() {
   engine.sceneLoaded.Subscribe([](const engine::Scene& scene, engine::LoadSceneMode mode) {
     engine::Trace::Write("scene_loaded", {{"scene", scene.name()}, {"mode", engine::LoadSceneModeName(mode)}});
   });
+  levels_ = std::make_unique<LevelCounter>(engine, options_.levels);
   tester_ = std::make_unique<ScriptCommands>(engine, *registry_);
   if (!options_.scriptPath.empty()) {
     auto script = std::make_unique<engine::InputScript>(engine::InputScript::Load(options_.scriptPath));
@@ -266,7 +269,7 @@ void GameSession::FrameOrThrow() {
   const double dt = frameClock_->Next();
   // A run that is done still renders the frames of captures asked for together,
   // one each, so a burst of screenshots right before the end loses none.
-  const bool done = quit_ || (options_.frames && frame_ >= *options_.frames) ||
+  const bool done = quit_ || levels_->done() || (options_.frames && frame_ >= *options_.frames) ||
                     (options_.seconds && engine.clock().realTime + dt * 0.5 > *options_.seconds);
   if (done && !modules.render().capturesPending()) {
     over_ = true;

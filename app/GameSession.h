@@ -11,6 +11,7 @@
 
 class Bot;
 class FrameClock;
+class LevelCounter;
 class GameModules;
 class PlatformWindow;
 class ScriptCommands;
@@ -67,6 +68,7 @@ class GameSession {
   std::unique_ptr<engine::Engine> engine_;
   engine::ContentLibrary* content_ = nullptr;
   std::unique_ptr<GameModules> modules_;
+  std::unique_ptr<LevelCounter> levels_;  // the levels this run plays, for --levels
   std::unique_ptr<ScriptCommands> tester_;  // the script's wait, call and set lines
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<FrameClock> frameClock_;

@@ -56,6 +56,7 @@ const char* UsageText() {
          "  --headless          run without a window, each frame --fixed-dt long, as fast as possible\n"
          "  --seconds S         stop after S seconds (real time; headless: frames x frame length)\n"
          "  --frames N          stop after N frames\n"
+         "  --levels N          stop once N levels have been played (won or lost), as the next one starts\n"
          "  --data-dir DIR      keep preferences, logs, analytics records and screenshots in DIR\n"
          "  --content DIR       load the game's content from DIR instead of the built-in folder\n"
          "  --seed N            seed the random source (same seed, same content, same script: same run)\n"
@@ -107,6 +108,9 @@ Options ParseOptions(int argc, char** argv) {
       o.seconds = ParseNumber<double>(a, value(a));
     } else if (a == "--frames") {
       o.frames = ParseNumber<long long>(a, value(a));
+    } else if (a == "--levels") {
+      o.levels = ParseNumber<long long>(a, value(a));
+      if (*o.levels <= 0) throw std::invalid_argument("--levels must be at least 1");
     } else if (a == "--content") {
       o.contentDir = value(a);
     } else if (a == "--seed") {

@@ -13,6 +13,8 @@ struct Options {
   bool headless = false;
   std::optional<double> seconds;
   std::optional<long long> frames;
+  // Stop once this many levels have been played: when the next one starts.
+  std::optional<long long> levels;
   std::string dataDir;     // empty: the default data folder
   std::string contentDir;  // empty: the content folder the game was built with
   std::uint32_t seed = 0;

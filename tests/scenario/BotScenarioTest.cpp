@@ -96,13 +96,15 @@ TEST(BotScenario, TheBotWinsTheFirstLevelThroughInputAndASeedReplaysTheRun) {
   ASSERT_EQ(b.status, 0) << b.output;
   // Each run has its own data folder and so its own device id, which the ad network
   // is told; everything else replays.
-  const auto withoutDeviceId = [](std::vector<nlohmann::json> trace) {
+  // The device's identifier and the process's memory are the machine's, not the run's.
+  const auto withoutMachine = [](std::vector<nlohmann::json> trace) {
     for (nlohmann::json& e : trace) {
       if (e.value("event", "") == "ads" && e.value("call", "") == "set_user") e.erase("user");
+      if (e.value("event", "") == "level_start") e.erase("rssKb");
     }
     return trace;
   };
-  EXPECT_EQ(withoutDeviceId(a.trace), withoutDeviceId(b.trace)) << "the same seed plays the same run";
+  EXPECT_EQ(withoutMachine(a.trace), withoutMachine(b.trace)) << "the same seed plays the same run";
 }
 
 TEST(BotScenario, TheBotAndAScriptAreNotGivenTogether) {

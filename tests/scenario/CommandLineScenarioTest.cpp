@@ -55,6 +55,9 @@ TEST(CommandLineScenario, NumbersARunCannotLiveWithAreRefused) {
       {"--fixed-dt 1 --seconds 0.4", "titans: --seconds 0.4 is shorter than one frame (--fixed-dt 1)"},
       {"--seed 99999999999", "titans: --seed: out of range: '99999999999'"},
       {"--size 99999999999x5", "titans: --size: out of range: '99999999999'"},
+      {"--levels 0", "titans: --levels must be at least 1"},
+      {"--levels -2", "titans: --levels must be at least 1"},
+      {"--levels ten", "titans: --levels: not a number: 'ten'"},
   };
   ExpectEach(cases, "", 2);
 }

@@ -243,6 +243,21 @@ TEST_F(UIPanelLevelEndTest, X2ThenX3OnTopEachSavedAtOnceAndNothingAfter) {
   EXPECT_EQ(Text("Victory/Balance"), "770");
 }
 
+TEST_F(UIPanelLevelEndTest, APaidVideoLeavesThePanelsLifeTokenHeldAsBefore) {
+  // The video's reward callback holds the panel weakly; once the video is over
+  // every hold it took is given back, and none twice: a token released once too
+  // often is freed while its subscriptions still hold it, and the panel's teardown
+  // reads freed memory.
+  PlayAt(3, 500);
+  EndLevel(true, 30);
+  world.RunFor(3.0f, kDt);  // the count-up, and what it held, is over
+  const long before = victory().lifeToken().use_count();
+  Tap("Victory/X2");
+  WaitForAd();
+  ASSERT_EQ(User::user().currency, 590) << "the video paid";
+  EXPECT_EQ(victory().lifeToken().use_count(), before);
+}
+
 TEST_F(UIPanelLevelEndTest, AVideoThatDoesNotPayChangesNothingAndAnX3PressFirstGrantsX2) {
   PlayAt(3, 100);
   EndLevel(false, 10);
