@@ -142,6 +142,7 @@ float PlayerMovementController::HookSpeedCap(float distance) const {
 
 void PlayerMovementController::FixedUpdate() {
   if (!InControl_) return;
+  if (!firstFrame_ && node().position().y < kFellThroughTheWorld) ReturnToLastFooting();
   CalculateGravity();
 
   // What the hook hung on was destroyed in flight (the marker went with it): the
@@ -172,7 +173,17 @@ void PlayerMovementController::FixedUpdate() {
   }
 
   ApplyFinalForce();
+  if (firstFrame_ || (grounded() && !hooking_)) lastFooting_ = node().position();
   firstFrame_ = false;
+}
+
+void PlayerMovementController::ReturnToLastFooting() {
+  const Vec3 at = node().position();
+  engine::Log::Warning("The player fell through the world at (" + std::to_string(at.x) + ", " + std::to_string(at.y) +
+                       ", " + std::to_string(at.z) + "); set back where it last stood");
+  if (hooking_) Dehook();
+  nonMovementSpeed_ = hookSpeed_ = movementSpeed_ = Vec3::zero();
+  node().position(lastFooting_ + Vec3::up() * 0.5f);
 }
 
 void PlayerMovementController::CalculateGravity() {

@@ -45,6 +45,10 @@ class PlayerMovementController : public engine::Component {
   static constexpr const char* kHurtboxName = "Hurtbox";
   static constexpr const char* kRenderName = "Render";
   static constexpr const char* kAirDirectionParameter = "AirDirection";
+  // No level has anything this far below its ground: a player down here fell
+  // through it (a hook's pull can carry the capsule past a thin edge) and would
+  // fall for ever, so it is set back where it last stood.
+  static constexpr float kFellThroughTheWorld = -50.0f;
 
   void Awake() override;
   void FixedUpdate() override;
@@ -124,6 +128,7 @@ class PlayerMovementController : public engine::Component {
   std::string MissingAnimParameter() const;
   void CalculateGravity();
   void ApplyFinalForce();
+  void ReturnToLastFooting();
 
   // Content.
   float gravityMultiplier_ = 1;
@@ -151,6 +156,7 @@ class PlayerMovementController : public engine::Component {
   bool dead_ = false;
   bool lastGrounded_ = false;
   bool firstFrame_ = true;
+  engine::Vec3 lastFooting_;  // where the player last stood on the ground
   float lastJumped_ = -10;
   engine::RaycastHit lastGround_;
   engine::Vec3 nonMovementSpeed_;

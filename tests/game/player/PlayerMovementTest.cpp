@@ -208,6 +208,21 @@ TEST_F(PlayerMovementTest, StartingInTheAirFallsAndLandsOnce) {
   EXPECT_EQ(lands, 1);
 }
 
+TEST_F(PlayerMovementTest, APlayerFallenThroughTheWorldIsSetBackWhereItLastStood) {
+  Load({3, 1.1f, 2}, {kFloor});
+  Step(20);
+  const Vec3 stood = Position();
+  // Under the floor and falling fast, as a capsule carried past an edge would be.
+  mover->node().position({40, -49, -30});
+  Step();
+  EXPECT_LT(Position().y, -49) << "above the limit it is still a fall";
+  Step(40);
+  EXPECT_NEAR(Position().x, stood.x, 0.01f);
+  EXPECT_NEAR(Position().z, stood.z, 0.01f);
+  EXPECT_NEAR(Position().y, 1.05f, 0.1f) << "back on the floor";
+  EXPECT_GT(mover->nonMovementSpeed().y, -1.0f) << "with the fall's speed gone";
+}
+
 TEST_F(PlayerMovementTest, ForATenthOfASecondAfterAJumpThePlayerIsNotGrounded) {
   Load({0, 1.05f, 0}, {kFloor});
   Step(10);
