@@ -12,6 +12,19 @@
 
 namespace scenario {
 
+// An open layout: the start, four pillars round it to hook, and one heavy Titan
+// straight ahead at `titanDistance`, facing the start.
+inline std::string FourPillarsAndATitan(int titanDistance) {
+  return R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
+    {"template": "Pillar", "name": "PillarLeft", "position": [-14, 0, 10]},
+    {"template": "Pillar", "name": "PillarRight", "position": [14, 0, 10]},
+    {"template": "Pillar", "name": "PillarBackLeft", "position": [-12, 0, -14]},
+    {"template": "Pillar", "name": "PillarBackRight", "position": [12, 0, -14]},
+    {"template": "Titan", "name": "Titan", "position": [0, 0, )" +
+         std::to_string(titanDistance) + R"(], "rotation": [0, 180, 0]}]})";
+}
+
 // `layout` is a template named "Arena"; `heavyTitan`, when given, replaces fields of
 // the heavy Titan's behaviour values. Returns the content folder to run with.
 inline std::filesystem::path ArenaContent(const TitansRun& run, const std::string& layout,

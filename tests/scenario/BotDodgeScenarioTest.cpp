@@ -13,13 +13,6 @@
 
 namespace {
 
-constexpr const char* kArena = R"({"name": "Arena", "children": [
-    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
-    {"template": "Pillar", "name": "PillarLeft", "position": [-14, 0, 10]},
-    {"template": "Pillar", "name": "PillarRight", "position": [14, 0, 10]},
-    {"template": "Pillar", "name": "PillarBackLeft", "position": [-12, 0, -14]},
-    {"template": "Pillar", "name": "PillarBackRight", "position": [12, 0, -14]},
-    {"template": "Titan", "name": "Titan", "position": [0, 0, 30], "rotation": [0, 180, 0]}]})";
 
 // Sees far and wide, chases at once and always strikes when close.
 const nlohmann::json kKeen = {{"minNotChaseTime", 0},
@@ -45,7 +38,7 @@ TEST(BotDodgeScenario, TheBotIsOutOfTheStrikeAreaWhenTheFistsComeDown) {
   for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
     ++seeds;
     scenario::TitansRun run;
-    const auto content = scenario::ArenaContent(run, kArena, kKeen);
+    const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(30), kKeen);
     const scenario::RunResult r =
         run.Run(std::string("--headless --bot --seed ") + seed +
                 " --bot-shop never --scene LevelScene --seconds 6 --probe-every 0.1 --content '" + content.string() + "'");

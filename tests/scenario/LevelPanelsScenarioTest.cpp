@@ -148,13 +148,6 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
 
 // One Titan among four pillars that strikes the player whenever it sees it near,
 // and leaves the tower alone.
-constexpr const char* kDuel = R"({"name": "Arena", "children": [
-    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
-    {"template": "Pillar", "name": "PillarLeft", "position": [-14, 0, 10]},
-    {"template": "Pillar", "name": "PillarRight", "position": [14, 0, 10]},
-    {"template": "Pillar", "name": "PillarBackLeft", "position": [-12, 0, -14]},
-    {"template": "Pillar", "name": "PillarBackRight", "position": [12, 0, -14]},
-    {"template": "Titan", "name": "Titan", "position": [0, 0, 16], "rotation": [0, 180, 0]}]})";
 const nlohmann::json kDuellist = {{"chanceAttackPlayer", 100},
                                   {"chanceMoveTowardTower", 0},
                                   {"chanceAttackTower", 0},
@@ -167,7 +160,7 @@ const nlohmann::json kDuellist = {{"chanceAttackPlayer", 100},
 
 TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   scenario::TitansRun run;
-  const auto content = scenario::ArenaContent(run, kDuel, kDuellist);
+  const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(16), kDuellist);
   // On this seed the Titan's blows knock the bot out within a minute.
   const scenario::RunResult r = run.Run(
       "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
