@@ -1,5 +1,6 @@
 #include "engine/platform/web/WebEvents.h"
 
+#include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 
 #include <cstring>
@@ -155,6 +156,21 @@ struct WebEvents::Access {
     return EM_FALSE;
   }
 
+  // A lost WebGL context takes every buffer, texture and shader with it. The game
+  // pauses; when the browser gives a context back, the page starts again, which
+  // rebuilds them all (the profile is saved at every change, so nothing is lost
+  // but the level under way).
+  static EM_BOOL ContextLost(int, const void*, void* user) {
+    WebEvents& w = Of(user);
+    w.contextLost_ = true;
+    w.SetPaused(true);
+    return EM_TRUE;  // handled: the browser may then restore it
+  }
+  static EM_BOOL ContextRestored(int, const void*, void*) {
+    EM_ASM(location.reload());
+    return EM_TRUE;
+  }
+
   static EM_BOOL Visibility(int, const EmscriptenVisibilityChangeEvent* v, void* user) {
     Of(user).SetPaused(v->hidden);
     return EM_FALSE;
@@ -175,6 +191,8 @@ WebEvents::WebEvents(WebCanvas& canvas, InputModule* input, Engine* engine, Scre
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, Access::Key);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, Access::Resize);
   emscripten_set_visibilitychange_callback(this, EM_FALSE, Access::Visibility);
+  emscripten_set_webglcontextlost_callback(target, this, EM_FALSE, Access::ContextLost);
+  emscripten_set_webglcontextrestored_callback(target, this, EM_FALSE, Access::ContextRestored);
   if (screen_) screen_->size(canvas_.width(), canvas_.height());
 }
 
@@ -191,6 +209,8 @@ WebEvents::~WebEvents() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextlost_callback(target, nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextrestored_callback(target, nullptr, EM_FALSE, nullptr);
 }
 
 void WebEvents::CheckSize() {
@@ -198,6 +218,7 @@ void WebEvents::CheckSize() {
 }
 
 void WebEvents::SetPaused(bool paused) {
+  if (contextLost_) paused = true;  // nothing can draw until the page starts again
   if (paused == paused_) return;
   paused_ = paused;
   if (engine_) engine_->ApplicationPause(paused);

@@ -3,8 +3,9 @@
 // desktop's event pump does with SDL's: mouse, touch and keys become input
 // events in pixels with y up from the bottom; the page hidden (another tab, the
 // phone locked) pauses the app and shown again resumes it; a resized window or a
-// turned phone resizes the canvas and the screen. The browser calls these between
-// frames, so nothing needs polling.
+// turned phone resizes the canvas and the screen; a lost WebGL context pauses the
+// app until the browser gives one back, and then starts the page again. The
+// browser calls these between frames, so nothing needs polling.
 
 #include <functional>
 
@@ -44,6 +45,7 @@ class WebEvents {
   Screen* screen_;
   bool paused_ = false;
   bool gestured_ = false;
+  bool contextLost_ = false;
   long primaryTouch_ = -1;  // the touch that also moves the pointer, -1 when none
   std::function<void()> onFirstGesture_;
 };
