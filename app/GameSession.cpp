@@ -57,6 +57,23 @@ std::vector<std::string> RunFailures(const Options& options, engine::InputModule
   return out;
 }
 
+// Inside a catch: logs what stopped the run and gives its exit status (2 for a
+// bad script line, 1 for anything else).
+int StatusOfFailure() {
+  try {
+    throw;
+  } catch (const engine::InputScriptError& e) {
+    engine::Log::Error(e.what());
+    return 2;
+  } catch (const engine::ContentError& e) {
+    engine::Log::Error(e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("titans stopped: ") + e.what());
+    return 1;
+  }
+}
+
 void WriteProbe(engine::Engine& engine, const engine::ComponentRegistry& registry) {
   engine::Trace::Write("probe", {{"state", engine::CollectProbe(engine, registry)}});
 }
@@ -112,15 +129,8 @@ GameSession::~GameSession() {
 bool GameSession::Start() {
   try {
     if (StartOrThrow()) return true;
-  } catch (const engine::InputScriptError& e) {
-    engine::Log::Error(e.what());
-    status_ = 2;
-  } catch (const engine::ContentError& e) {
-    engine::Log::Error(e.what());
-    status_ = 1;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("titans stopped: ") + e.what());
-    status_ = 1;
+  } catch (const std::exception&) {
+    status_ = StatusOfFailure();
   }
   over_ = true;
   return false;
@@ -247,17 +257,8 @@ bool GameSession::Frame() {
   if (over_) return false;
   try {
     FrameOrThrow();
-  } catch (const engine::InputScriptError& e) {
-    engine::Log::Error(e.what());
-    status_ = 2;
-    over_ = true;
-  } catch (const engine::ContentError& e) {
-    engine::Log::Error(e.what());
-    status_ = 1;
-    over_ = true;
-  } catch (const std::exception& e) {
-    engine::Log::Error(std::string("titans stopped: ") + e.what());
-    status_ = 1;
+  } catch (const std::exception&) {
+    status_ = StatusOfFailure();
     over_ = true;
   }
   return !over_;

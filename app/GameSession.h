@@ -47,8 +47,6 @@ class GameSession {
  private:
   bool StartOrThrow();
   void FrameOrThrow();
-  // Turns what a failed step threw into a logged line and the exit status.
-  void Fail(int status);
 
   struct TraceCloser {
     ~TraceCloser();
