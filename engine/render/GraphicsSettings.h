@@ -4,8 +4,8 @@
 // scene's SceneRenderSettings says how its shadows look, not what they cost.
 //
 // Both hold memory for as long as the game runs, whatever is on screen: the window's
-// samples are colour and depth per pixel per sample (about 8 MB for each 2 samples
-// of a 540x960 window), and a shadow map is 4 bytes a texel (4 MB at 1024, 16 MB at
+// samples are colour and depth for each sample of each pixel (about 4 MB a sample on
+// a 540x960 window), and a shadow map is 4 bytes a texel (4 MB at 1024, 16 MB at
 // 2048).
 
 #include <string>
