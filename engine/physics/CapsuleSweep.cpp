@@ -14,6 +14,8 @@ namespace {
 constexpr int kMaxAdvanceSteps = 64;
 // Cores closer than this count as crossing: there is no direction to push apart.
 constexpr btScalar kCoresCross = 1e-6f;
+// Squared distances this close (relative to one) count as the same along a segment.
+constexpr btScalar kFlat = 1e-6f;
 
 struct ClosestPoints {
   btVector3 onCapsule, onOther;  // on the two cores
@@ -35,8 +37,15 @@ ClosestPoints SegmentSegment(const btVector3& p, const btVector3& u, const btVec
     } else {
       const btScalar b = u.dot(e);
       const btScalar denom = a * c - b * b;
-      // Parallel segments: any point of the first will do to start from.
-      s = denom > 1e-6f * a * c ? btClamped((b * f - g * c) / denom, btScalar(0), btScalar(1)) : 0;
+      if (denom > 1e-6f * a * c) {
+        s = btClamped((b * f - g * c) / denom, btScalar(0), btScalar(1));
+      } else {
+        // Parallel segments side by side touch all along where they overlap: the
+        // contact is the middle of that.
+        const btScalar s0 = -g / a, s1 = (b - g) / a;
+        const btScalar from = std::max(std::min(s0, s1), btScalar(0)), to = std::min(std::max(s0, s1), btScalar(1));
+        s = from <= to ? (from + to) * 0.5f : 0;
+      }
       w = (b * s + f) / c;
       if (w < 0) {
         w = 0;
@@ -66,6 +75,15 @@ AxisExcess ExcessAt(const btVector3& p, const btVector3& u, const btVector3& hal
   if (x > half[axis]) return {p[axis] - half[axis], u[axis], true};
   if (x < -half[axis]) return {-half[axis] - p[axis], -u[axis], true};
   return {};
+}
+
+btScalar SquaredDistanceToBox(const btVector3& x, const btVector3& half) {
+  btScalar d = 0;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar out = std::fabs(x[i]) - half[i];
+    if (out > 0) d += out * out;
+  }
+  return d;
 }
 
 // The slope, along s, of half the squared distance from p + s u to the box.
@@ -115,6 +133,17 @@ ClosestPoints SegmentBox(const btVector3& p, const btVector3& u, const btVector3
     }
     s = bb > 0 ? btClamped(-ab / bb, lo, hi) : mid;
   }
+  // A segment lying along a face touches it all along a stretch: the contact is the
+  // middle of that stretch, whose ends are crossings.
+  const btScalar least = SquaredDistanceToBox(p + u * s, half);
+  const btScalar flat = least + kFlat * (1 + least);
+  btScalar from = s, to = s;
+  for (int i = 0; i < n; ++i) {
+    if (SquaredDistanceToBox(p + u * breaks[i], half) > flat) continue;
+    from = std::min(from, breaks[i]);
+    to = std::max(to, breaks[i]);
+  }
+  s = (from + to) * 0.5f;
   ClosestPoints out;
   out.onCapsule = p + u * s;
   for (int i = 0; i < 3; ++i) out.onOther[i] = btClamped(out.onCapsule[i], -half[i], half[i]);

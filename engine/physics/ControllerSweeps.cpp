@@ -6,15 +6,23 @@ namespace engine::detail {
 
 namespace {
 
-// Bullet's cast of one collider, nearest hit only; the normal in world space.
+// Bullet's cast of one collider, taken as the world sweep takes its hits: the
+// nearest (the first of equals) whose normal faces against the motion.
 struct OneColliderCast : btCollisionWorld::ConvexResultCallback {
+  btVector3 direction;
   btScalar fraction = 1;
   btVector3 normal, point;
   bool hit = false;
 
+  explicit OneColliderCast(const btVector3& dir) : direction(dir) {}
+
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (n.length2() < 1e-12f) return m_closestHitFraction;
+    n.normalize();
+    if (n.dot(direction) > -1e-4f || (hit && !(r.m_hitFraction < fraction))) return m_closestHitFraction;
+    normal = n;
     fraction = r.m_hitFraction;
     point = r.m_hitPointLocal;
     hit = true;
@@ -108,7 +116,7 @@ bool ControllerSweeps::Sweep(const btVector3& from, const btVector3& to, SweepHi
     CapsuleContact contact;
     CapsuleSweepResult r = SweepCapsule(capsule, motion, *c.shape, c.pose, contact);
     if (r == CapsuleSweepResult::NotHandled) {
-      OneColliderCast cast;
+      OneColliderCast cast(direction);
       cast.m_closestHitFraction = best;
       btCollisionWorld::objectQuerySingle(&shape_, pose(from), pose(to), c.object, c.shape, c.pose, cast, 0);
       if (!cast.hit) continue;
