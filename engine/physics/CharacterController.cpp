@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/ControllerColliderHit.h"
+#include "engine/physics/ControllerSweeps.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/ShapeQueries.h"
@@ -56,7 +57,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
   }
   PhysicsWorld& w = *world_;
   const detail::ShapeQueries& queries = w.queries();
-  const auto& shape = static_cast<const btConvexShape&>(*cs->shape);
+  const auto& shape = static_cast<const btCapsuleShape&>(*cs->shape);
   const LayerMask mask = w.CollisionMaskOf(sceneObject().layer());
   const Node* self = &node();
   const float cosSlope = std::cos(slopeLimit_ * Mathf::Deg2Rad);
@@ -95,6 +96,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
   const Vec3 moveStart = c;
 
   bool landed = false;  // the down phase met walkable ground
+  detail::ControllerSweeps sweeps(queries, shape, mask, self);
 
   auto slide = [&](Vec3 motion, Phase phase, bool report) {
     for (int iter = 0; iter < kMaxSlideIterations; ++iter) {
@@ -102,7 +104,7 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
       if (dist < 1e-6f) return;
       const Vec3 dir = motion / dist;
       detail::SweepHit h;
-      if (!queries.Sweep(shape, pose(c), pose(c + dir * (dist + skin)), mask, false, self, true, h)) {
+      if (!sweeps.Sweep(ToBt(c), ToBt(c + dir * (dist + skin)), h)) {
         c += motion;
         return;
       }
@@ -167,6 +169,11 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
     const float up = std::max(delta.y, 0.0f);
     const float down = std::max(-delta.y, 0.0f);
     const float step = wasGrounded && side.sqrMagnitude() > 1e-10f ? std::max(stepOffset_, 0.0f) : 0.0f;
+    const float steepest = std::tan(Mathf::Clamp(slopeLimit_, 0.0f, kMaxFollowedSlope) * Mathf::Deg2Rad);
+    const float stepDown = std::max(step, side.magnitude() * steepest);
+    // No sweep of this move takes the capsule further from here than all its phases
+    // put end to end.
+    sweeps.Gather(ToBt(c), 2 * (up + step) + side.magnitude() + down + stepDown + 2 * skin);
     const float before = c.y;
     if (up + step > 0) slide(Vec3(0, up + step, 0), Phase::Up, up > 0);
     const float stepRisen = std::max(0.0f, (c.y - before) - up);
@@ -178,8 +185,6 @@ CollisionFlags CharacterController::Move(const Vec3& delta) {
       // steepest walkable slope falls over this move, as long as there is walkable
       // ground there; otherwise the capsule leaves the ground where it is. A move that
       // goes up (a jump) is left to leave the ground.
-      const float steepest = std::tan(Mathf::Clamp(slopeLimit_, 0.0f, kMaxFollowedSlope) * Mathf::Deg2Rad);
-      const float stepDown = std::max(step, side.magnitude() * steepest);
       const Vec3 beforeStepDown = c;
       const CollisionFlags flagsBefore = flags;
       const int hitsBefore = hits.count;

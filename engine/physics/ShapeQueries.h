@@ -28,6 +28,8 @@ class ShapeQueries {
  public:
   explicit ShapeQueries(btCollisionWorld& world) : world_(world) {}
 
+  btCollisionWorld& world() const { return world_; }
+
   // Bullet's own ray test, but boxes (most of a level's static geometry) are met with
   // a slab test instead of Bullet's general convex cast, at a tenth of its cost.
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& results) const;
