@@ -164,7 +164,8 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   // On this seed the Titan's blows knock the bot out within a minute.
   const scenario::RunResult r = run.Run(
       "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
-      "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
+      "--bot-multiply none --bot-shop never --content '" +
+      content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   double knockOut = -1, reward = -1, won = -1;
   bool offeredForTheKnockOut = false;
@@ -191,7 +192,7 @@ TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnIntersti
   scenario::TitansRun run;
   // No videos, so nothing restarts the count, and a lost level is retried.
   const scenario::RunResult r =
-      run.Run("--headless --bot --seed 8 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
+      run.Run("--headless --bot --seed 4 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
   ASSERT_EQ(r.status, 0) << r.output;
   // Each level change: the tap, an interstitial or none, then the level loads again.
   std::vector<bool> interstitials;
