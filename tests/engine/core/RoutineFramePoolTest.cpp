@@ -25,17 +25,19 @@ TEST(RoutineFramePoolTest, BlocksAreKeptBySizeAndReused) {
   EXPECT_EQ(pool.liveBlocks(), 2u);
   RoutineFramePool::Free(a);
   EXPECT_EQ(pool.spareBlocks(), 1u);
-  EXPECT_EQ(pool.Allocate(120), a) << "the same size step";
+  void* reused = pool.Allocate(120);
+  EXPECT_EQ(reused, a) << "the same size step";
   void* other = pool.Allocate(300);
   EXPECT_NE(other, a);
   RoutineFramePool::Free(other);
-  EXPECT_NE(pool.Allocate(100), other) << "another size step is not served from it";
+  void* third = pool.Allocate(100);
+  EXPECT_NE(third, other) << "another size step is not served from it";
   // Too big to keep: never in a free list.
   void* big = pool.Allocate(RoutineFramePool::kLargestPooled + 1);
   const size_t spare = pool.spareBlocks();
   RoutineFramePool::Free(big);
   EXPECT_EQ(pool.spareBlocks(), spare);
-  RoutineFramePool::Free(b);
+  for (void* p : {b, reused, third}) RoutineFramePool::Free(p);
 }
 
 TEST(RoutineFramePoolTest, RoutinesOfAnEngineReuseTheMemoryOfThoseThatEnded) {
