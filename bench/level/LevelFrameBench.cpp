@@ -9,14 +9,19 @@
 // frame, of our code and of Bullet, and the share of frames that allocate at all:
 // a steady frame must make none.
 //
-// The coins come in bursts: each burst is launched, and its coins made, outside the
-// measured frames (making them is an instantiation); the measured frames are those
-// while they fly.
+// The coins come in bursts, launched in a measured frame as a Titan's death
+// launches them; coins and their pick-up effects come from their templates' pools,
+// as the Titans' ground hits and the tower's falling parts do. The long run plays
+// two minutes: the Titans reach the tower and fight there, and the tower is rebuilt
+// between frames (as a revive would) before it falls, so that the level goes on.
+// TITANS_TRACE_ALLOCATIONS=1 writes the call stack of each allocation in a measured
+// frame to stderr.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/level/LevelRun.h"
@@ -33,10 +38,11 @@
 #include "engine/render/RenderSettings.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
-#include "game/economy/CoinLauncher.h"
 #include "game/economy/Coin.h"
+#include "game/economy/CoinLauncher.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/CameraController.h"
+#include "game/titans/ProtectObjective.h"
 #include "game/titans/Titan.h"
 
 namespace {
@@ -45,8 +51,7 @@ using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kTapEvery = 90;     // frames
-constexpr int kCoinsEvery = 120;  // measured frames
-constexpr int kCoinMaking = 30;   // frames for a burst's coins to be made
+constexpr int kCoinsEvery = 120;  // frames
 // The layout's own three Titans stand near z = 70; these join them, on open ground
 // between them and the far edge.
 constexpr std::array<Vec3, 7> kMoreTitans = {Vec3(-45, 0, 82), Vec3(12, 0, 84),  Vec3(45, 0, 82), Vec3(-50, 0, 62),
@@ -87,11 +92,14 @@ class BusiestLevel {
                    &run_.engine.liveComponents(), motion_);
   }
 
-  // A burst of coins out of one Titan, and the frames that make them.
+  // A burst of coins out of one Titan (made over the frames that follow).
   void LaunchCoins() {
     titans_[static_cast<size_t>(bursts_++) % titans_.size()]->GetComponent<CoinLauncher>()->Launch();
-    for (int i = 0; i < kCoinMaking; ++i) Frame();
   }
+
+  // True when the tower is one blow from falling.
+  bool TowerFalling() const { return ProtectObjective::instance && ProtectObjective::instance->health() <= 1; }
+  void RebuildTower() { ProtectObjective::instance->Restore(); }
 
   int Walking() const {
     int walking = 0;
@@ -155,7 +163,13 @@ class BusiestLevel {
   int bursts_ = 0;
 };
 
-void BM_BusiestLevelFrame(benchmark::State& state) {
+// One frame of play: a coin burst every kCoinsEvery frames, launched inside it.
+void PlayFrame(BusiestLevel& level, int frame) {
+  if (frame % kCoinsEvery == 0) level.LaunchCoins();
+  level.Frame();
+}
+
+void RunBusiestLevel(benchmark::State& state) {
   engine::Log::ConsoleEnabled(false);
   const bench::BulletAllocations bullet;
   engine::ComponentRegistry registry;
@@ -168,24 +182,28 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
       return;
     }
     level.SetUp();
-    // Warm up: the Titans on their way, a few throws, a burst picked up, buffers at their working sizes.
-    for (int i = 0; i < 240; ++i) level.Frame();
-    level.LaunchCoins();
-    for (int i = 0; i < 150; ++i) level.Frame();
+    // Warm up: the Titans on their way, a few throws, bursts overlapping as they
+    // do in play (their pools at their working sizes), buffers at theirs.
+    for (int i = 0; i < 4 * kCoinsEvery; ++i) PlayFrame(level, i);
 
+    const bool trace = std::getenv("TITANS_TRACE_ALLOCATIONS") != nullptr;
     std::size_t ours = 0;
+    std::size_t oursLaterHalf = 0;  // once the pools have met the level's peaks
+    const int frameCount = static_cast<int>(state.max_iterations);
     int allocating = 0;
+    std::size_t bulletOutside = 0;
     const std::size_t bulletBefore = bullet.count();
-    std::size_t bulletInBursts = 0;
     int measured = 0;
     int coinsInFlight = 0;
     int walking = 0;
+    int rebuilt = 0;
     for (auto _ : state) {
-      if (measured > 0 && measured % kCoinsEvery == 0) {
+      if (level.TowerFalling()) {
         state.PauseTiming();
         const std::size_t before = bullet.count();
-        level.LaunchCoins();
-        bulletInBursts += bullet.count() - before;
+        level.RebuildTower();
+        bulletOutside += bullet.count() - before;
+        ++rebuilt;
         state.ResumeTiming();
       }
       if (measured % kCoinsEvery == kCoinsEvery / 2) {
@@ -193,26 +211,38 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
         walking += level.Walking();
       }
       const bench::AllocationScope scope;
-      level.Frame();
+      bench::TraceAllocations(trace);
+      PlayFrame(level, measured + 1);
+      bench::TraceAllocations(false);
       ours += scope.count();
+      if (measured >= frameCount / 2) oursLaterHalf += scope.count();
       allocating += scope.count() > 0;
       ++measured;
     }
     const double frames = static_cast<double>(measured);
+    state.counters["frames"] = frames;
     state.counters["allocs/frame"] = static_cast<double>(ours) / frames;
+    state.counters["allocs/frame,laterHalf"] = static_cast<double>(oursLaterHalf) / (frames - frameCount / 2);
     state.counters["allocatingFrames"] = static_cast<double>(allocating) / frames;
-    state.counters["bulletAllocs/frame"] = static_cast<double>(bullet.count() - bulletBefore - bulletInBursts) / frames;
+    state.counters["bulletAllocs/frame"] = static_cast<double>(bullet.count() - bulletBefore - bulletOutside) / frames;
     state.counters["titans"] = static_cast<double>(level.titans());
     state.counters["onMesh"] = level.OnMesh();
     state.counters["walking"] = walking / std::max(1.0, frames / kCoinsEvery);
     state.counters["coinsMidBurst"] = coinsInFlight / std::max(1.0, frames / kCoinsEvery);
     state.counters["draws"] = static_cast<double>(level.draws());
+    state.counters["towerRebuilt"] = rebuilt;
     state.counters["playing"] = level.Playing();
   }
   User::Forget();
 }
+
 // A fixed count (eight seconds of play), so that the Titans are still on their way
 // to the tower when it ends.
+void BM_BusiestLevelFrame(benchmark::State& state) { RunBusiestLevel(state); }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(480);
+
+// Two minutes of play: the steady state once every pool has its working size.
+void BM_BusiestLevelLongRun(benchmark::State& state) { RunBusiestLevel(state); }
+BENCHMARK(BM_BusiestLevelLongRun)->Unit(benchmark::kMicrosecond)->Iterations(7200);
 
 }  // namespace

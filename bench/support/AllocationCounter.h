@@ -7,6 +7,9 @@
 namespace bench {
 
 std::size_t AllocationCount();
+// While on, every allocation also writes its call stack to stderr: the quickest way
+// to find what allocates in a frame that should not.
+void TraceAllocations(bool on);
 
 // Allocations made while alive.
 class AllocationScope {

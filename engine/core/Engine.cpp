@@ -13,9 +13,16 @@ constexpr const char* kKeepAliveSceneName = "DontDestroyOnLoad";
 
 const char* LoadSceneModeName(LoadSceneMode mode) { return mode == LoadSceneMode::Single ? "single" : "additive"; }
 
-double RoutineGameNow() { return Engine::Current().clock().inPhysicsStep ? Engine::Current().clock().physicsTime : Engine::Current().clock().gameTime; }
+double RoutineGameNow() {
+  return Engine::Current().clock().inPhysicsStep ? Engine::Current().clock().physicsTime
+                                                 : Engine::Current().clock().gameTime;
+}
 double RoutineRealNow() { return Engine::Current().clock().realTime; }
 long long RoutineFrameNow() { return Engine::Current().clock().frameCount; }
+void* RoutineMemory(std::size_t bytes) {
+  return Engine::HasCurrent() ? Engine::Current().routines().memory().Allocate(bytes)
+                              : RoutineFramePool::AllocateUnpooled(bytes);
+}
 bool RoutineStartChild(Component* owner, Routine&& child, std::shared_ptr<RoutineControl>& outControl) {
   return Engine::Current().routines().StartChild(owner, std::move(child), outControl);
 }
@@ -269,9 +276,7 @@ void Engine::Destroy(Component& component) {
   destroyedComponents_.push_back(&component);
 }
 
-void Engine::MoveToKeepAlive(SceneObject& object) {
-  object.node_.root().sceneObject().AssignScene(*keepAlive_);
-}
+void Engine::MoveToKeepAlive(SceneObject& object) { object.node_.root().sceneObject().AssignScene(*keepAlive_); }
 
 SceneObject* Engine::FindObject(const std::string& name) const {
   for (const auto& o : objects_) {

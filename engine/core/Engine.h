@@ -17,6 +17,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/LiveComponents.h"
 #include "engine/core/ObjectFactory.h"
+#include "engine/core/ObjectPool.h"
 
 namespace engine {
 
@@ -77,6 +78,12 @@ class Engine final : public EngineView {
                            const Quat& rotation = Quat::identity(), Node* parent = nullptr) override;
   void Destroy(SceneObject& object) override;
   void Destroy(Component& component) override;
+  SceneObject& Spawn(const std::string& templateName, const Vec3& position = {},
+                     const Quat& rotation = Quat::identity(), Node* parent = nullptr) override {
+    return pool_.Spawn(templateName, position, rotation, parent);
+  }
+  void Despawn(SceneObject& object) override { pool_.Despawn(object); }
+  ObjectPool& pool() { return pool_; }
   void MoveToKeepAlive(SceneObject& object) override;
   SceneObject* FindObject(const std::string& name) const override;
   void GetRootObjects(const Scene& scene, std::vector<SceneObject*>& out) const override;
@@ -122,6 +129,7 @@ class Engine final : public EngineView {
   LayerTable layers_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unique_ptr<ObjectFactory> factory_;
+  ObjectPool pool_{*this};
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* keepAlive_ = nullptr;

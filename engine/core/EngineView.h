@@ -47,6 +47,12 @@ class EngineView {
                                    const Quat& rotation = Quat::identity(), Node* parent = nullptr) = 0;
   virtual void Destroy(SceneObject& object) = 0;
   virtual void Destroy(Component& component) = 0;
+  // Instantiate and Destroy for what comes and goes all through play: Spawn reuses
+  // an instance of the template that Despawn sent back, as it was built (see
+  // ObjectPool.h); Despawn destroys an object that Spawn did not make.
+  virtual SceneObject& Spawn(const std::string& templateName, const Vec3& position = {},
+                             const Quat& rotation = Quat::identity(), Node* parent = nullptr) = 0;
+  virtual void Despawn(SceneObject& object) = 0;
   virtual void MoveToKeepAlive(SceneObject& object) = 0;
 
   // --- lookups ---
@@ -85,6 +91,11 @@ inline SceneObject& Instantiate(const std::string& templateName, const Vec3& pos
   return EngineView::Current().Instantiate(templateName, position, rotation, parent);
 }
 inline void Destroy(SceneObject& object) { EngineView::Current().Destroy(object); }
+inline SceneObject& Spawn(const std::string& templateName, const Vec3& position = {},
+                          const Quat& rotation = Quat::identity(), Node* parent = nullptr) {
+  return EngineView::Current().Spawn(templateName, position, rotation, parent);
+}
+inline void Despawn(SceneObject& object) { EngineView::Current().Despawn(object); }
 inline void Destroy(Component& component) { EngineView::Current().Destroy(component); }
 template <class T>
 T* FindFirstObjectOfType() {

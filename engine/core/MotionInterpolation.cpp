@@ -17,32 +17,41 @@ void MotionInterpolation::Reset(Entry& e) {
 
 void MotionInterpolation::Track(const Node& node) {
   auto [it, added] = index_.try_emplace(&node, entries_.size());
-  if (!added) {
-    ++entries_[it->second].users;
-    return;
-  }
-  Entry& e = entries_.emplace_back();
+  Entry& e = added ? entries_.emplace_back() : entries_[it->second];
+  if (e.users++ > 0) return;
+  if (!added) --resting_;
   e.node = &node;
-  e.users = 1;
   Reset(e);  // a node starts from where it is, never from where it was before
 }
 
 void MotionInterpolation::Untrack(const Node& node) {
   auto it = index_.find(&node);
-  if (it == index_.end()) return;
-  const std::size_t i = it->second;
-  if (--entries_[i].users > 0) return;
-  index_.erase(it);
-  if (i + 1 != entries_.size()) {
-    entries_[i] = entries_.back();
-    index_[entries_[i].node] = i;
+  if (it == index_.end() || entries_[it->second].users == 0) return;
+  if (--entries_[it->second].users > 0) return;
+  // The entry rests, for the same node (a pooled object shown again) to take up
+  // without a new index entry; rested ones are let go once they outnumber the rest.
+  if (++resting_ > entries_.size() / 2 + kRestingKept) DropResting();
+}
+
+void MotionInterpolation::DropResting() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].users == 0) {
+      index_.erase(entries_[i].node);  // only the key: the node itself may be gone
+      continue;
+    }
+    entries_[kept] = entries_[i];
+    index_[entries_[kept].node] = kept;
+    ++kept;
   }
-  entries_.pop_back();
+  entries_.resize(kept);
+  resting_ = 0;
 }
 
 void MotionInterpolation::BeforePhysicsSteps() {
   stepsStart_ = Engine::Current().clock().physicsTime;
   for (Entry& e : entries_) {
+    if (e.users == 0) continue;
     e.start = e.node->position();
     e.startRotation = e.node->rotation();
   }
@@ -55,6 +64,7 @@ void MotionInterpolation::AfterPhysicsSteps() {
   fromTime_ = stepsStart_;
   toTime_ = now;
   for (Entry& e : entries_) {
+    if (e.users == 0) continue;
     e.from = e.start;
     e.fromRotation = e.startRotation;
     e.to = e.node->position();
@@ -71,6 +81,7 @@ void MotionInterpolation::Prepare(const Clock& clock) {
   if (toTime_ > fromTime_) t = static_cast<float>((clock.gameTime - fromTime_) / (toTime_ - fromTime_));
   t = Mathf::Clamp01(t);
   for (Entry& e : entries_) {
+    if (e.users == 0) continue;
     const Vec3 position = e.node->position();
     const Quat rotation = e.node->rotation();
     // Between the steps' poses, plus whatever moved the node since the steps.
@@ -86,7 +97,7 @@ bool MotionInterpolation::DrawOffset(const Node& node, Vec3& shift, Quat& turn) 
   if (!entries_.empty()) {
     for (const Node* n = &node; n; n = n->parent()) {
       auto it = index_.find(n);
-      if (it == index_.end()) continue;
+      if (it == index_.end() || entries_[it->second].users == 0) continue;
       const Entry& e = entries_[it->second];
       shift = e.shift;
       turn = e.turn;

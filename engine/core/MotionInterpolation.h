@@ -28,7 +28,10 @@ class MotionInterpolation : public EngineModule {
   // Counted: a node tracked twice needs two Untracks.
   void Track(const Node& node);
   void Untrack(const Node& node);
-  bool tracked(const Node& node) const { return index_.count(&node) != 0; }
+  bool tracked(const Node& node) const {
+    auto it = index_.find(&node);
+    return it != index_.end() && entries_[it->second].users > 0;
+  }
 
   void BeforePhysicsSteps() override;
   void AfterPhysicsSteps() override;
@@ -50,12 +53,16 @@ class MotionInterpolation : public EngineModule {
     Quat turn;
   };
   static void Reset(Entry& e);
+  void DropResting();
+  // Resting entries kept beyond half the list.
+  static constexpr std::size_t kRestingKept = 64;
 
   std::vector<Entry> entries_;
   std::unordered_map<const Node*, std::size_t> index_;
   double stepsStart_ = 0;  // the physics clock before this frame's steps
   double fromTime_ = 0, toTime_ = 0;
   long long preparedFrame_ = -1;
+  std::size_t resting_ = 0;  // entries no node uses now
 };
 
 // Keeps one node tracked while it is switched on: a member of each component that

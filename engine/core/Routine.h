@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/RoutineFramePool.h"
+
 #if __has_include(<coroutine>)
 #include <coroutine>
 namespace engine::coro {
@@ -69,9 +71,13 @@ class Routine {
     void* conditionContext = nullptr;
     bool (*condition)(void*) = nullptr;
     std::shared_ptr<RoutineControl> awaited;
-    std::shared_ptr<RoutineControl> control = std::make_shared<RoutineControl>();
+    std::shared_ptr<RoutineControl> control = std::allocate_shared<RoutineControl>(RoutineAllocator<RoutineControl>());
     Component* owner = nullptr;
     std::exception_ptr error;
+
+    // Frames come from the running engine's pool: routines start in ordinary frames.
+    static void* operator new(std::size_t bytes) { return RoutineMemory(bytes); }
+    static void operator delete(void* frame) noexcept { RoutineFramePool::Free(frame); }
 
     Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -26,6 +26,8 @@ class RoutineScheduler {
   void StopAll(const Component& owner);
   void Clear();
   size_t runningCount() const;
+  // Where routines' frames and control blocks come from while this scheduler's engine runs.
+  RoutineFramePool& memory() { return memory_; }
 
  private:
   struct Entry {
@@ -40,6 +42,7 @@ class RoutineScheduler {
   void ResumeWaitersOf(const RoutineControl& finished);
   void Sweep();
 
+  RoutineFramePool memory_;
   std::vector<Entry> entries_;
   int passDepth_ = 0;
 };

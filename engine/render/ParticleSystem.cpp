@@ -16,9 +16,11 @@ void ParticleSystem::Properties(PropertyDeclaration<ParticleSystem>& s) {
   s.Add("duration", &ParticleSystem::duration_)
       .Add("loop", &ParticleSystem::loop_)
       .Add("playOnAwake", &ParticleSystem::playOnAwake_)
-      .Add("emissionRate", &ParticleSystem::emissionRate_).AtLeast(0)
+      .Add("emissionRate", &ParticleSystem::emissionRate_)
+      .AtLeast(0)
       .Add("bursts", &ParticleSystem::bursts_)
-      .Add("startLifetime", &ParticleSystem::startLifetime_).AtLeast(0)
+      .Add("startLifetime", &ParticleSystem::startLifetime_)
+      .AtLeast(0)
       .Add("startSpeed", &ParticleSystem::startSpeed_)
       .Add("startVelocity", &ParticleSystem::startVelocity_)
       .Add("startSize", &ParticleSystem::startSize_)
@@ -26,7 +28,8 @@ void ParticleSystem::Properties(PropertyDeclaration<ParticleSystem>& s) {
       .Add("startColor", &ParticleSystem::startColor_)
       .Add("endColor", &ParticleSystem::endColor_)
       .Add("gravityModifier", &ParticleSystem::gravityModifier_)
-      .Add("maxParticles", &ParticleSystem::maxParticles_).Range(0, kMaxParticles)
+      .Add("maxParticles", &ParticleSystem::maxParticles_)
+      .Range(0, kMaxParticles)
       .Add("shape", &ParticleSystem::shape_)
       .Add("shapeAngle", &ParticleSystem::shapeAngle_)
       .Add("shapeRadius", &ParticleSystem::shapeRadius_)
@@ -158,7 +161,8 @@ void ParticleSystem::Simulate(float dt) {
   if (!playing_ && particles_.empty() && (hadParticles || time_ > 0) && stopAction_ != StopAction::None) {
     time_ = 0;
     if (stopAction_ == StopAction::Destroy) {
-      engine::Destroy(sceneObject());
+      // Back to its pool when it was spawned from one (an effect shown again and again).
+      engine::Despawn(sceneObject());
     } else {
       sceneObject().SetActive(false);
     }

@@ -13,7 +13,7 @@ using engine::Vec3;
 
 void Coin::Awake() { body_ = GetComponent<engine::RigidBody>(); }
 
-void Coin::Start() {
+void Coin::OnEnable() {
   engine::RandomSource& random = engine::EngineView::Current().random();
   const float a = random.Range(-kPopTiltDegrees, kPopTiltDegrees);
   const float b = random.Range(-kPopTiltDegrees, kPopTiltDegrees);
@@ -40,12 +40,14 @@ void Coin::OnTriggerEnter(engine::Collider& other) {
   // Only the collider on the player's own object takes coins: a child collider
   // of the player (a hitbox, a bone) does not.
   PlayerController* player = other.sceneObject().GetComponent<PlayerController>();
-  if (!player || destroyed()) return;
+  // Already taken in this physics step (by a second contact) or gone back to its pool.
+  if (!player || destroyed() || !sceneObject().activeInHierarchy()) return;
   player->GrabCoin();
-  if (engine::SceneObject* effect = vfxPickup_.get()) {
-    effect->node().SetParent(nullptr);
-    effect->SetActive(true);
-    effect->AddComponent<DestroyAfter>(kPickupEffectSeconds);
+  if (!vfxPickup_.empty()) {
+    // The countdown rides on the effect and starts again at each of its uses: the
+    // first use gives it one, and the pooled effect keeps it.
+    engine::SceneObject& effect = engine::Spawn(vfxPickup_.name, node().position());
+    if (!effect.GetComponent<DestroyAfter>()) effect.AddComponent<DestroyAfter>(kPickupEffectSeconds);
   }
-  engine::Destroy(sceneObject());
+  engine::Despawn(sceneObject());
 }

@@ -3,9 +3,12 @@
 // pulled toward the player by a force that grows over its first seconds (the
 // curve alone sets how strong; distance does not), until it touches the player.
 // Its worth was credited when the Titan died; arriving only moves the shown count.
+// Coins come and go by the dozen, so they are spawned from their template's pool
+// and go back to it: each use begins in OnEnable.
 
 #include "engine/content/FloatCurveReader.h"
 #include "engine/content/PropertyTable.h"
+#include "engine/content/TemplateRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/FloatCurve.h"
@@ -40,7 +43,7 @@ class Coin : public engine::Component {
   }
 
   void Awake() override;
-  void Start() override;
+  void OnEnable() override;
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider& other) override;
 
@@ -54,7 +57,9 @@ class Coin : public engine::Component {
   float rotationSpeed_ = 0;
   engine::FloatCurve forceCurve_;
   engine::Ref<engine::Node> renderCoin_;
-  engine::Ref<engine::SceneObject> vfxPickup_;
+  // The pick-up effect, spawned where the coin is taken: it plays on after the
+  // coin has gone back to its pool.
+  engine::TemplateRef vfxPickup_;
 
   // Found at creation.
   engine::Ref<engine::RigidBody> body_;

@@ -16,7 +16,7 @@ void CoinLauncher::Launch() {
 
 engine::Routine CoinLauncher::LaunchRoutine() {
   for (int i = 0; i < coinAmount_; ++i) {
-    if (!CoinTemplate_.empty()) engine::Instantiate(CoinTemplate_.name, node().position());
+    if (!CoinTemplate_.empty()) engine::Spawn(CoinTemplate_.name, node().position());
     for (int step = 0; step < kStepsBetweenCoins; ++step) co_await engine::NextPhysicsStep{};
   }
 }

@@ -2,9 +2,9 @@
 
 #include "engine/core/EngineView.h"
 
-void DestroyAfter::Start() { StartRoutine(Countdown()); }
+void DestroyAfter::OnEnable() { StartRoutine(Countdown()); }
 
 engine::Routine DestroyAfter::Countdown() {
   co_await engine::WaitSeconds{seconds_};
-  engine::Destroy(sceneObject());
+  engine::Despawn(sceneObject());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Removes its object a number of seconds of game time after it first runs: for
-// an effect that must outlive whatever spawned it, then go.
+// Removes its object a number of seconds of game time after it is shown: for an
+// effect that must outlive whatever made it, then go. An object spawned from a
+// pool goes back to it, and the countdown starts again at its next use.
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
@@ -13,7 +14,7 @@ class DestroyAfter : public engine::Component {
 
   static void Properties(engine::PropertyDeclaration<DestroyAfter>& p) { p.Add("seconds", &DestroyAfter::seconds_); }
 
-  void Start() override;
+  void OnEnable() override;
 
  private:
   engine::Routine Countdown();

@@ -290,8 +290,7 @@ void PlayerController::OnPlayerLand() {
   Sound(sfxLanding_);
   if (vfxImpact_.empty()) return;
   const Vec3 below = Vec3::down() * kLandingEffectDrop;
-  engine::SceneObject& dust = engine::EngineView::Current().Instantiate(vfxImpact_.name, node().position() + below,
-                                                                        engine::Quat::Euler(90, 0, 0));
+  engine::SceneObject& dust = engine::Spawn(vfxImpact_.name, node().position() + below, engine::Quat::Euler(90, 0, 0));
   // The dust removes itself when it has played; until then it keeps under the player for a moment.
   Zenko::Timers::Looper(kLandingEffectSeconds, [dust = engine::Ref<engine::SceneObject>(dust),
                                                 self = engine::Ref<PlayerController>(this), below](float) {
@@ -422,8 +421,12 @@ void PlayerController::GetHit(const engine::Collision& col, const HookableTitan*
   if (hitter && hitter->IsDead()) return;
   const Hitbox* h = who.sceneObject().GetComponent<Hitbox>();
   const bool harmful = h && h->IsActive();
-  engine::Log::Info("Hit by " + who.sceneObject().name() + " " + (h ? who.sceneObject().name() + " (Hitbox)" : "") +
-                    " " + (harmful ? "True" : "False"));
+  // Written into a buffer kept between blows: being hit is part of play.
+  const std::string& by = who.sceneObject().name();
+  hitLine_.assign("Hit by ").append(by).append(" ");
+  if (h) hitLine_.append(by).append(" (Hitbox)");
+  hitLine_.append(harmful ? " True" : " False");
+  engine::Log::Info(hitLine_);
   // The contact normal points from the player toward the hitbox: away from it is minus that.
   const Vec3 normal = col.contactCount > 0 ? col.GetContact(0).normal : Vec3::zero();
   if (!harmful) {

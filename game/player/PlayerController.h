@@ -6,6 +6,7 @@
 // The physics of all this is PlayerMovementController's; this decides.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -231,6 +232,7 @@ class PlayerController : public SingletonComponent<PlayerController>, public Cam
   // State.
   engine::Ref<engine::SceneObject> hookWallInstance_;
   engine::Quat hookWallRotation_;  // the anchor's as made, before it is turned into a surface
+  std::string hitLine_;            // the log line of the last blow
   float lastTimeTapDown_ = 0;
   engine::Vec3 startTapPosition_;
   engine::Ref<engine::Node> lineHookEnd_;

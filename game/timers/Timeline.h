@@ -55,7 +55,8 @@ class Timeline {
   };
 
  private:
-  std::shared_ptr<State> state_ = std::make_shared<State>();
+  // From the engine's routine memory, like the frame of the routine it is shared with.
+  std::shared_ptr<State> state_ = std::allocate_shared<State>(engine::RoutineAllocator<State>());
   Events events_;
   engine::RoutineHandle task_;
 };

@@ -53,7 +53,7 @@ void ProtectObjective::DestroyPart() {
     }
   }
   if (!part) return;
-  if (!vfxDestroy_.empty()) engine::Instantiate(vfxDestroy_.name, part->node().position());
+  if (!vfxDestroy_.empty()) engine::Spawn(vfxDestroy_.name, part->node().position());
   part->SetActive(false);
   --health_;
   onRecieveDamage();

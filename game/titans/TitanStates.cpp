@@ -49,7 +49,8 @@ void Titan::State::Execute() {
   for (size_t i = 0; i < events.size(); ++i) {
     if (events[i].Executed || !(events[i].Time < elapsed)) continue;
     events[i].Executed = true;
-    std::function<void()> action = events[i].Action;
+    // Taken out, not copied: it never runs again, and the list may grow while it runs.
+    std::function<void()> action = std::move(events[i].Action);
     action();
   }
 }
@@ -134,7 +135,9 @@ void Titan::AttackState::Start() {
   Node* target = attackTarget.get();
   ProtectObjective* tower = target ? target->sceneObject().GetComponentInChildren<ProtectObjective>() : nullptr;
   StopAgent(titan->agent());
-  // Events of earlier attacks stay: one cut short before it ran keeps waiting for its time.
+  // Events of earlier attacks stay: one cut short before it ran keeps waiting for its
+  // time. Those that have run go, so that the list keeps its size over a level.
+  std::erase_if(events, [](const Event& e) { return e.Executed; });
   if (TargetIsPlayer()) {
     events.push_back({[this] {
                         TurnTowardPlayer();
@@ -146,16 +149,17 @@ void Titan::AttackState::Start() {
                         const Node* point = titan->vfxGroundHitAttackPoint();
                         if (titan->vfxGroundHitAttack().empty() || !point) return;
                         const float yaw = engine::Random::Range(0.0f, 360.0f);
-                        engine::Instantiate(titan->vfxGroundHitAttack().name, point->position(),
-                                            Quat::AngleAxis(yaw, Vec3::up()));
+                        engine::Spawn(titan->vfxGroundHitAttack().name, point->position(),
+                                      Quat::AngleAxis(yaw, Vec3::up()));
                       },
                       kGroundHitTime});
     events.push_back({[this] { ArmHitboxes(false); }, kDisarmTime});
   } else {
     events.push_back({[this] { titan->setAnim("Attack"); }, 0});
-    engine::Ref<ProtectObjective> found = tower;
-    events.push_back({[found] {
-                        if (ProtectObjective* t = found.get()) t->DestroyPart();
+    // Kept in the state, so that the event holds a pointer alone (no allocation).
+    towerStruck_ = tower;
+    events.push_back({[this] {
+                        if (ProtectObjective* t = towerStruck_.get()) t->DestroyPart();
                       },
                       kTowerBlowTime});
   }

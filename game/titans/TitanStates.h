@@ -80,6 +80,8 @@ class Titan::AttackState : public Titan::State {
   bool TargetIsPlayer() const;
   void ArmHitboxes(bool armed);
   void TurnTowardPlayer();
+
+  engine::Ref<ProtectObjective> towerStruck_;  // the tower the last tower attack aimed at
 };
 
 class Titan::GettingHitState : public Titan::State {

@@ -191,7 +191,7 @@ TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnIntersti
   scenario::TitansRun run;
   // No videos, so nothing restarts the count, and a lost level is retried.
   const scenario::RunResult r =
-      run.Run("--headless --bot --seed 7 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
+      run.Run("--headless --bot --seed 5 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
   ASSERT_EQ(r.status, 0) << r.output;
   // Each level change: the tap, an interstitial or none, then the level loads again.
   std::vector<bool> interstitials;

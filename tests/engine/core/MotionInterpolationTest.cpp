@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -134,6 +136,43 @@ TEST_F(MotionInterpolationTest, TrackingIsCountedAndEndsWhenTheComponentIsDisabl
   EXPECT_TRUE(motion.tracked(o.node()));
   o.GetComponent<Slider>()->enabled(false);
   EXPECT_FALSE(motion.tracked(o.node()));
+}
+
+// A pooled body goes out of play and comes back elsewhere: it is drawn where it is,
+// never swept from where it was; and letting go of many ended ones keeps the rest.
+TEST_F(MotionInterpolationTest, ATrackingTakenUpAgainStartsWhereTheNodeIsAndEndedOnesGoWithoutTheRest) {
+  auto& o = Make("Slider");
+  for (int i = 0; i < 5; ++i) engine.Frame(kFrame);
+  Slider& slider = *o.GetComponent<Slider>();
+  slider.enabled(false);
+  o.node().position(o.node().position() + Vec3(100, 0, 0));
+  EXPECT_NEAR(Vec3::Distance(Drawn(o.node()), o.node().position()), 0, 1e-4f) << "not drawn while it rests";
+  slider.enabled(true);
+  const Vec3 at = o.node().position();
+  EXPECT_LT(Vec3::Distance(FrameAndDrawnPosition(o.node()), at), 2 * kSpeed * kFrame);
+
+  std::vector<Slider*> others;
+  for (int i = 0; i < 300; ++i) others.push_back(Make("Other").GetComponent<Slider>());
+  auto& late = Make("Late");  // after them in the list, so it moves when they go
+  for (Slider* other : others) other->enabled(false);
+  EXPECT_FALSE(motion.tracked(others.front()->node()));
+  engine.Frame(kFrame);
+  for (const engine::SceneObject* kept : {&o, &late}) {
+    EXPECT_TRUE(motion.tracked(kept->node()));
+    Vec3 shift;
+    Quat turn;
+    motion.Prepare(engine.clock());
+    EXPECT_TRUE(motion.DrawOffset(kept->node(), shift, turn)) << "still drawn between its steps' poses";
+    EXPECT_LT(Vec3::Distance(Drawn(kept->node()), kept->node().position()), kSpeed * 0.02f + 1e-4f);
+  }
+  others.front()->enabled(true);
+  EXPECT_TRUE(motion.tracked(others.front()->node()));
+  // New ones take the places the ended ones left; ending them leaves the kept ones tracked.
+  std::vector<Slider*> more;
+  for (int i = 0; i < 300; ++i) more.push_back(Make("More").GetComponent<Slider>());
+  for (Slider* m : more) m->enabled(false);
+  EXPECT_TRUE(motion.tracked(o.node()));
+  EXPECT_TRUE(motion.tracked(late.node()));
 }
 
 // The app wires the module; an engine without it gets none made behind its back.

@@ -38,10 +38,11 @@ class CoinTest : public economy_test::EconomyFixture, public ::testing::Test {
       {"type": "SphereCollider", "radius": 0.3, "isTrigger": true},
       {"type": "Coin", "rotationSpeed": )" +
                                    std::to_string(rotationSpeed) + R"(, "renderCoin": "TestCoin/Shown",
-       "vfxPickup": "TestCoin/Sparkle",
+       "vfxPickup": "Sparkle",
        "forceCurve": {"keys": [{"time": 0, "value": 0, "mode": "linear"}, {"time": 0.5, "value": 0, "mode": "linear"},
                                {"time": 1, "value": 0.5, "mode": "linear"}, {"time": 3, "value": 0.5, "mode": "linear"}]}}],
-      "children": [{"name": "Shown"}, {"name": "Sparkle", "active": false}]})");
+      "children": [{"name": "Shown"}]})");
+    world.Template("Sparkle", R"({"name": "Sparkle"})");
   }
 };
 
@@ -156,6 +157,27 @@ TEST_F(CoinTest, OnlyThePlayersOwnColliderTakesACoinAndItsSparkleOutlivesItByASe
   EXPECT_NE(Find("Sparkle"), nullptr);
   world.RunFor(0.2f, kDt);
   EXPECT_EQ(Find("Sparkle"), nullptr);
+}
+
+TEST_F(CoinTest, ACoinFromItsPoolStartsEachUseAfresh) {
+  WriteTestCoin();
+  Boot();
+  engine::SceneObject& first = engine::Spawn("TestCoin", player->position());
+  Step();
+  ASSERT_FALSE(first.activeSelf()) << "taken at once, and back in its pool";
+  EXPECT_EQ(player->uiCoins(), Coin::value);
+  world.RunFor(1.5f, kDt);
+
+  const Vec3 far(0, 1, 80);
+  engine::SceneObject& again = engine::Spawn("TestCoin", far);
+  ASSERT_EQ(&again, &first);
+  Step();
+  const Coin& coin = *again.GetComponent<Coin>();
+  EXPECT_NEAR(coin.startTime(), engine::Time::time(), 2 * kDt) << "its pull starts over";
+  auto& body = *again.GetComponent<engine::RigidBody>();
+  EXPECT_NEAR(body.velocity().magnitude(), Coin::kPopSpeed, 0.01f) << "a fresh pop, nothing of the last flight";
+  EXPECT_LT(Vec3::Distance(again.node().position(), far), 2.0f);
+  EXPECT_EQ(player->uiCoins(), Coin::value);
 }
 
 }  // namespace

@@ -33,8 +33,9 @@ class EconomyFixture {
   EconomyFixture() {
     engine::AddModelImporters(world.library());
     audio = &world.engine().AddModule(std::make_unique<engine::AudioModule>());  // silent: no device
-    for (const char* file : {"meshes/player.glb", "meshes/coin.glb", "templates/PlayerCharacter.json",
-                             "templates/Coin.json", "assets/animation/PlayerController.json", "sounds/coin.wav"}) {
+    for (const char* file :
+         {"meshes/player.glb", "meshes/coin.glb", "templates/PlayerCharacter.json", "templates/Coin.json",
+          "templates/CoinPickup.json", "assets/animation/PlayerController.json", "sounds/coin.wav"}) {
       world.WriteFile(file, SourceFile(std::string("content/") + file));
     }
   }
@@ -66,11 +67,12 @@ class EconomyFixture {
 
   void Step(int frames = 1) { world.Step(frames, kDt); }
   engine::SceneObject* Find(const std::string& name) { return world.engine().FindObject(name); }
+  // Objects of that name in play (a coin back in its pool is not).
   int Live(const std::string& name) {
     std::vector<engine::SceneObject*> roots;
     world.engine().GetRootObjects(world.engine().activeScene(), roots);
     int n = 0;
-    for (engine::SceneObject* o : roots) n += o->name() == name ? 1 : 0;
+    for (engine::SceneObject* o : roots) n += o->name() == name && o->activeSelf() ? 1 : 0;
     return n;
   }
 
