@@ -14,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/titans/ProtectObjective.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -98,38 +99,47 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
   // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
   if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
   const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));
-  if (const std::optional<TitanInView> titan = NearestLiveTitan(engine, probe, at)) Fight(engine, *titan, at);
+  const std::vector<BotTitan> titans = LiveTitans(engine, probe);
+  std::optional<Vec3> tower;
+  if (const ProtectObjective* t = ProtectObjective::instance.get()) tower = t->node().position();
+  const BotTitan* target = ChooseTarget(titans, at, tower);
+  if (!target) return;
+  // Whichever Titan is about to strike at the player is the one to get away from.
+  const BotTitan* striker = nullptr;
+  float strikerDistance = kDangerDistance;
+  for (const BotTitan& t : titans) {
+    const float d = Vec3::Distance(at.horizontal(), t.position.horizontal());
+    if (t.chasing && t.state == "Attack" && d < strikerDistance) {
+      strikerDistance = d;
+      striker = &t;
+    }
+  }
+  Fight(engine, *target, striker, at);
 }
 
-std::optional<Bot::TitanInView> Bot::NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
-                                                const Vec3& player) const {
-  std::optional<TitanInView> best;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  const nlohmann::json titans = probe.contains("Titan") ? probe["Titan"].value("titans", nlohmann::json::array())
-                                                        : nlohmann::json::array();
-  for (const nlohmann::json& t : titans) {
+std::vector<BotTitan> Bot::LiveTitans(engine::Engine& engine, const nlohmann::json& probe) {
+  std::vector<BotTitan> live;
+  if (!probe.contains("Titan")) return live;
+  for (const nlohmann::json& t : probe["Titan"].value("titans", nlohmann::json::array())) {
     if (t.value("IsDead", true)) continue;
     engine::SceneObject* object = engine.FindObject(t.value("name", ""));
     if (!object) continue;
-    const Vec3 p = ReadVec3(t.value("position", nlohmann::json()));
-    const float d = Vec3::Distance(p, player);
-    if (d >= bestDistance) continue;
-    bestDistance = d;
-    best = TitanInView{&object->node(), p, t.value("state", "")};
+    live.push_back(BotTitan{&object->node(), ReadVec3(t.value("position", nlohmann::json())), t.value("state", ""),
+                            t.value("chasing", false)});
   }
-  return best;
+  return live;
 }
 
-void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& player) {
+void Bot::Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* striker, const Vec3& player) {
   const Vec3 facing = titan.node->forward().horizontal().normalized();
   const float off = std::abs(Vec3::SignedAngle((player - titan.position).horizontal(), facing, Vec3::up()));
   const bool behind = off >= kBehindDegrees;
 
-  // A striking Titan close by: get clear of its blow first, but stay in the fight.
-  const bool danger = titan.state.find("Attack") != std::string::npos &&
-                      Vec3::Distance(player.horizontal(), titan.position.horizontal()) < kDangerDistance;
-  if (danger && !behind) {
-    const auto clearance = [&](const Vec3& p) { return Clearance(p, titan.position, facing); };
+  // A Titan striking at the player close by: get clear of its blow first, but stay in
+  // the fight. Behind the one it fights, the strike comes first.
+  if (striker && !(striker == &titan && behind)) {
+    const Vec3 strikerFacing = striker->node->forward().horizontal().normalized();
+    const auto clearance = [&](const Vec3& p) { return Clearance(p, striker->position, strikerFacing); };
     if (auto prop = PickProp(engine, player, clearance(player) + 3.0f, clearance)) {
       Tap(*prop, "away from a blow");
       return;
