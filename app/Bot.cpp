@@ -32,6 +32,9 @@ constexpr float kClearOfBlow = 20.0f;
 // Swipes are sized on a screen this wide and scaled to the real one.
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kSwipePixelsPerDegree = 4.0f;
+// A player on the move that has gone no further than this in this long is held by something.
+constexpr float kStuckDistance = 2.0f;
+constexpr double kStuckSeconds = 1.5;
 
 Vec3 ReadVec3(const nlohmann::json& v) {
   if (!v.is_array() || v.size() != 3) return {};
@@ -114,7 +117,30 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
       striker = &t;
     }
   }
+  if (Stuck(at, engine.clock().gameTime)) {
+    // Running into a wall or a corner, or caught on a ledge: any throw gets out, and
+    // the nearer it lands to the Titan the better.
+    if (auto prop = PickProp(engine, at, -kNoWay, [&](const Vec3& p) {
+          return -Vec3::Distance(p.horizontal(), target->position.horizontal());
+        })) {
+      Tap(*prop, "out of a corner");
+      return;
+    }
+    // Nothing to throw at: go round the other way.
+    side_ = -side_;
+  }
   Fight(engine, *target, striker, at);
+}
+
+bool Bot::Stuck(const Vec3& player, double now) {
+  if (Vec3::Distance(player.horizontal(), stuckAt_.horizontal()) > kStuckDistance) {
+    stuckAt_ = player;
+    stuckSince_ = now;
+    return false;
+  }
+  if (now - stuckSince_ < kStuckSeconds) return false;
+  stuckSince_ = now;
+  return true;
 }
 
 std::vector<BotTitan> Bot::LiveTitans(engine::Engine& engine, const nlohmann::json& probe) {
@@ -173,8 +199,14 @@ void Bot::Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* s
     Tap(*prop, "a prop further round");
     return;
   }
-  // Nothing useful in view: look toward a point beside and behind the Titan.
-  const Vec3 side = Vec3::Cross(Vec3::up(), facing) * (engine.random().value() < 0.5f ? 25.0f : -25.0f);
+  // Nothing useful in view: look toward a point beside and behind the Titan, on one
+  // side for as long as it fights that Titan (choosing anew each look only wobbles
+  // the view from side to side).
+  if (sideOf_ != titan.node) {
+    sideOf_ = titan.node;
+    side_ = engine.random().value() < 0.5f ? 25.0f : -25.0f;
+  }
+  const Vec3 side = Vec3::Cross(Vec3::up(), facing) * side_;
   SwipeToward(player, titan.position - facing * 25.0f + side);
 }
 

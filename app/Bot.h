@@ -53,6 +53,9 @@ class Bot {
   void Think(engine::Engine& engine, const nlohmann::json& probe);
   // Fights `titan`, getting out of the way of `striker` first when one is given.
   void Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* striker, const engine::Vec3& player);
+  // True once the running player has been held in one spot for a while (then the
+  // wait starts again).
+  bool Stuck(const engine::Vec3& player, double now);
   static std::vector<BotTitan> LiveTitans(engine::Engine& engine, const nlohmann::json& probe);
   // A hookable prop in view and in reach, scored by `score` with a little chance
   // added; none when no prop scores above `atLeast`.
@@ -71,6 +74,11 @@ class Bot {
   BotMenus menus_;
   BotPanels panels_;
   double nextThink_ = 0;
+  // The side of the Titan it goes round when nothing is in view to hook.
+  const engine::Node* sideOf_ = nullptr;
+  float side_ = 25.0f;
+  engine::Vec3 stuckAt_;
+  double stuckSince_ = 0;
 
   // The gesture under way: points to visit, one a frame, pressed along them.
   std::vector<engine::Vec2> path_;
