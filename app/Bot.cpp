@@ -133,7 +133,10 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
 }
 
 bool Bot::Stuck(const Vec3& player, double now) {
-  if (Vec3::Distance(player.horizontal(), stuckAt_.horizontal()) > kStuckDistance) {
+  // The wait starts again after any time off the move (a flight, a blow, the level's start).
+  const bool resumed = now - lastOnTheMove_ > 2 * kThinkEvery;
+  lastOnTheMove_ = now;
+  if (resumed || Vec3::Distance(player.horizontal(), stuckAt_.horizontal()) > kStuckDistance) {
     stuckAt_ = player;
     stuckSince_ = now;
     return false;

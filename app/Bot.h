@@ -79,6 +79,7 @@ class Bot {
   float side_ = 25.0f;
   engine::Vec3 stuckAt_;
   double stuckSince_ = 0;
+  double lastOnTheMove_ = -1e9;
 
   // The gesture under way: points to visit, one a frame, pressed along them.
   std::vector<engine::Vec2> path_;
