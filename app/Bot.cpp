@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/content/StateProbe.h"
@@ -119,15 +118,20 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
   }
   if (Stuck(at, engine.clock().gameTime)) {
     // Running into a wall or a corner, or caught on a ledge: any throw gets out, and
-    // the nearer it lands to the Titan the better.
-    if (auto prop = PickProp(engine, at, -kNoWay, [&](const Vec3& p) {
-          return -Vec3::Distance(p.horizontal(), target->position.horizontal());
-        })) {
-      Tap(*prop, "out of a corner");
-      return;
+    // the nearer it lands to the Titan the better. When the last one did not (a tree
+    // in its way, say), or nothing is in view, turn and run another way, going round
+    // the Titan the other way from then on.
+    if (stuckTries_++ % 2 == 0) {
+      if (auto prop = PickProp(engine, at, -kNoWay, [&](const Vec3& p) {
+            return -Vec3::Distance(p.horizontal(), target->position.horizontal());
+          })) {
+        Tap(*prop, "out of a corner");
+        return;
+      }
     }
-    // Nothing to throw at: go round the other way.
     side_ = -side_;
+    TurnAside();
+    return;
   }
   Fight(engine, *target, striker, at);
 }
@@ -139,6 +143,7 @@ bool Bot::Stuck(const Vec3& player, double now) {
   if (resumed || Vec3::Distance(player.horizontal(), stuckAt_.horizontal()) > kStuckDistance) {
     stuckAt_ = player;
     stuckSince_ = now;
+    stuckTries_ = 0;
     return false;
   }
   if (now - stuckSince_ < kStuckSeconds) return false;
@@ -261,6 +266,15 @@ void Bot::SwipeToward(const Vec3& player, const Vec3& goal) {
   const float dx = engine::Mathf::Clamp(turn * perDegree, -kMaxSwipePixels * w / kReferenceWidth,
                                         kMaxSwipePixels * w / kReferenceWidth);
   const Vec2 from{w * 0.5f - dx * 0.5f, h * 0.5f};
+  Swipe(from, {from.x + dx, from.y});
+}
+
+void Bot::TurnAside() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float dx = (side_ > 0 ? 1.0f : -1.0f) * kMaxSwipePixels * w / kReferenceWidth;
+  const Vec2 from{w * 0.5f - dx * 0.5f, camera->pixelHeight() * 0.5f};
   Swipe(from, {from.x + dx, from.y});
 }
 

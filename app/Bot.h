@@ -63,6 +63,8 @@ class Bot {
   std::optional<engine::Vec2> PickProp(engine::Engine& engine, const engine::Vec3& player, float atLeast, Score score);
   static std::optional<engine::Vec2> OnScreen(const engine::Vec3& world);
   void SwipeToward(const engine::Vec3& player, const engine::Vec3& goal);
+  // A full swipe toward the side it goes round by.
+  void TurnAside();
 
   void Tap(engine::Vec2 at, const char* why);
   void Swipe(engine::Vec2 from, engine::Vec2 to);
@@ -80,6 +82,7 @@ class Bot {
   engine::Vec3 stuckAt_;
   double stuckSince_ = 0;
   double lastOnTheMove_ = -1e9;
+  int stuckTries_ = 0;
 
   // The gesture under way: points to visit, one a frame, pressed along them.
   std::vector<engine::Vec2> path_;
