@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/content/StateProbe.h"
@@ -14,6 +13,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/titans/ProtectObjective.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -31,6 +31,9 @@ constexpr float kClearOfBlow = 20.0f;
 // Swipes are sized on a screen this wide and scaled to the real one.
 constexpr float kReferenceWidth = 1080.0f;
 constexpr float kSwipePixelsPerDegree = 4.0f;
+// A player on the move that has gone no further than this in this long is held by something.
+constexpr float kStuckDistance = 2.0f;
+constexpr double kStuckSeconds = 1.5;
 
 Vec3 ReadVec3(const nlohmann::json& v) {
   if (!v.is_array() || v.size() != 3) return {};
@@ -98,38 +101,79 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
   // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
   if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
   const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));
-  if (const std::optional<TitanInView> titan = NearestLiveTitan(engine, probe, at)) Fight(engine, *titan, at);
+  const std::vector<BotTitan> titans = LiveTitans(engine, probe);
+  std::optional<Vec3> tower;
+  if (const ProtectObjective* t = ProtectObjective::instance.get()) tower = t->node().position();
+  const BotTitan* target = ChooseTarget(titans, at, tower);
+  if (!target) return;
+  // Whichever Titan is about to strike at the player is the one to get away from.
+  const BotTitan* striker = nullptr;
+  float strikerDistance = kDangerDistance;
+  for (const BotTitan& t : titans) {
+    const float d = Vec3::Distance(at.horizontal(), t.position.horizontal());
+    if (t.chasing && t.state == "Attack" && d < strikerDistance) {
+      strikerDistance = d;
+      striker = &t;
+    }
+  }
+  if (Stuck(at, engine.clock().gameTime)) {
+    // Running into a wall or a corner, or caught on a ledge: any throw gets out, and
+    // the nearer it lands to the Titan the better. When the last one did not (a tree
+    // in its way, say), or nothing is in view, turn and run another way, going round
+    // the Titan the other way from then on.
+    if (stuckTries_++ % 2 == 0) {
+      if (auto prop = PickProp(engine, at, -kNoWay, [&](const Vec3& p) {
+            return -Vec3::Distance(p.horizontal(), target->position.horizontal());
+          })) {
+        Tap(*prop, "out of a corner");
+        return;
+      }
+    }
+    side_ = -side_;
+    TurnAside();
+    return;
+  }
+  Fight(engine, *target, striker, at);
 }
 
-std::optional<Bot::TitanInView> Bot::NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
-                                                const Vec3& player) const {
-  std::optional<TitanInView> best;
-  float bestDistance = std::numeric_limits<float>::infinity();
-  const nlohmann::json titans = probe.contains("Titan") ? probe["Titan"].value("titans", nlohmann::json::array())
-                                                        : nlohmann::json::array();
-  for (const nlohmann::json& t : titans) {
+bool Bot::Stuck(const Vec3& player, double now) {
+  // The wait starts again after any time off the move (a flight, a blow, the level's start).
+  const bool resumed = now - lastOnTheMove_ > 2 * kThinkEvery;
+  lastOnTheMove_ = now;
+  if (resumed || Vec3::Distance(player.horizontal(), stuckAt_.horizontal()) > kStuckDistance) {
+    stuckAt_ = player;
+    stuckSince_ = now;
+    stuckTries_ = 0;
+    return false;
+  }
+  if (now - stuckSince_ < kStuckSeconds) return false;
+  stuckSince_ = now;
+  return true;
+}
+
+std::vector<BotTitan> Bot::LiveTitans(engine::Engine& engine, const nlohmann::json& probe) {
+  std::vector<BotTitan> live;
+  if (!probe.contains("Titan")) return live;
+  for (const nlohmann::json& t : probe["Titan"].value("titans", nlohmann::json::array())) {
     if (t.value("IsDead", true)) continue;
     engine::SceneObject* object = engine.FindObject(t.value("name", ""));
     if (!object) continue;
-    const Vec3 p = ReadVec3(t.value("position", nlohmann::json()));
-    const float d = Vec3::Distance(p, player);
-    if (d >= bestDistance) continue;
-    bestDistance = d;
-    best = TitanInView{&object->node(), p, t.value("state", "")};
+    live.push_back(BotTitan{&object->node(), ReadVec3(t.value("position", nlohmann::json())), t.value("state", ""),
+                            t.value("chasing", false)});
   }
-  return best;
+  return live;
 }
 
-void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& player) {
+void Bot::Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* striker, const Vec3& player) {
   const Vec3 facing = titan.node->forward().horizontal().normalized();
   const float off = std::abs(Vec3::SignedAngle((player - titan.position).horizontal(), facing, Vec3::up()));
   const bool behind = off >= kBehindDegrees;
 
-  // A striking Titan close by: get clear of its blow first, but stay in the fight.
-  const bool danger = titan.state.find("Attack") != std::string::npos &&
-                      Vec3::Distance(player.horizontal(), titan.position.horizontal()) < kDangerDistance;
-  if (danger && !behind) {
-    const auto clearance = [&](const Vec3& p) { return Clearance(p, titan.position, facing); };
+  // A Titan striking at the player close by: get clear of its blow first, but stay in
+  // the fight. Behind the one it fights, the strike comes first.
+  if (striker && !(striker == &titan && behind)) {
+    const Vec3 strikerFacing = striker->node->forward().horizontal().normalized();
+    const auto clearance = [&](const Vec3& p) { return Clearance(p, striker->position, strikerFacing); };
     if (auto prop = PickProp(engine, player, clearance(player) + 3.0f, clearance)) {
       Tap(*prop, "away from a blow");
       return;
@@ -163,8 +207,14 @@ void Bot::Fight(engine::Engine& engine, const TitanInView& titan, const Vec3& pl
     Tap(*prop, "a prop further round");
     return;
   }
-  // Nothing useful in view: look toward a point beside and behind the Titan.
-  const Vec3 side = Vec3::Cross(Vec3::up(), facing) * (engine.random().value() < 0.5f ? 25.0f : -25.0f);
+  // Nothing useful in view: look toward a point beside and behind the Titan, on one
+  // side for as long as it fights that Titan (choosing anew each look only wobbles
+  // the view from side to side).
+  if (sideOf_ != titan.node) {
+    sideOf_ = titan.node;
+    side_ = engine.random().value() < 0.5f ? 25.0f : -25.0f;
+  }
+  const Vec3 side = Vec3::Cross(Vec3::up(), facing) * side_;
   SwipeToward(player, titan.position - facing * 25.0f + side);
 }
 
@@ -216,6 +266,15 @@ void Bot::SwipeToward(const Vec3& player, const Vec3& goal) {
   const float dx = engine::Mathf::Clamp(turn * perDegree, -kMaxSwipePixels * w / kReferenceWidth,
                                         kMaxSwipePixels * w / kReferenceWidth);
   const Vec2 from{w * 0.5f - dx * 0.5f, h * 0.5f};
+  Swipe(from, {from.x + dx, from.y});
+}
+
+void Bot::TurnAside() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float dx = (side_ > 0 ? 1.0f : -1.0f) * kMaxSwipePixels * w / kReferenceWidth;
+  const Vec2 from{w * 0.5f - dx * 0.5f, camera->pixelHeight() * 0.5f};
   Swipe(from, {from.x + dx, from.y});
 }
 

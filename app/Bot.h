@@ -2,9 +2,10 @@
 // A player made of code, for testers and soak runs. It sees what a person sees
 // and what the state probe shows (the game's state, the player's, each Titan's)
 // and answers only with taps and drags on screen positions, pushed into the input
-// as a finger's would be: it throws the hook at props that lead behind the
-// nearest Titan, away from a Titan that strikes, and at the weak spot once it is
-// behind one; with nothing useful in view it swipes to turn the view. Its choices
+// as a finger's would be: it throws the hook at props that lead behind the Titan
+// it goes for (the nearest, or one raiding the tower), away from a Titan that
+// strikes at it, and at the weak spot once it is behind one; with nothing useful
+// in view it swipes to turn the view. Its choices
 // draw on the game's seeded random source, so a seed replays a run.
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 
 #include "app/BotMenus.h"
 #include "app/BotPanels.h"
+#include "app/BotTarget.h"
 #include "engine/input/InputEvent.h"
 #include "engine/math/Vec3.h"
 
@@ -48,22 +50,21 @@ class Bot {
   void Act(engine::Engine& engine, double now);
 
  private:
-  struct TitanInView {
-    engine::Node* node;
-    engine::Vec3 position;
-    std::string state;
-  };
-
   void Think(engine::Engine& engine, const nlohmann::json& probe);
-  void Fight(engine::Engine& engine, const TitanInView& titan, const engine::Vec3& player);
-  std::optional<TitanInView> NearestLiveTitan(engine::Engine& engine, const nlohmann::json& probe,
-                                        const engine::Vec3& player) const;
+  // Fights `titan`, getting out of the way of `striker` first when one is given.
+  void Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* striker, const engine::Vec3& player);
+  // True once the running player has been held in one spot for a while (then the
+  // wait starts again).
+  bool Stuck(const engine::Vec3& player, double now);
+  static std::vector<BotTitan> LiveTitans(engine::Engine& engine, const nlohmann::json& probe);
   // A hookable prop in view and in reach, scored by `score` with a little chance
   // added; none when no prop scores above `atLeast`.
   template <class Score>
   std::optional<engine::Vec2> PickProp(engine::Engine& engine, const engine::Vec3& player, float atLeast, Score score);
   static std::optional<engine::Vec2> OnScreen(const engine::Vec3& world);
   void SwipeToward(const engine::Vec3& player, const engine::Vec3& goal);
+  // A full swipe toward the side it goes round by.
+  void TurnAside();
 
   void Tap(engine::Vec2 at, const char* why);
   void Swipe(engine::Vec2 from, engine::Vec2 to);
@@ -75,6 +76,13 @@ class Bot {
   BotMenus menus_;
   BotPanels panels_;
   double nextThink_ = 0;
+  // The side of the Titan it goes round when nothing is in view to hook.
+  const engine::Node* sideOf_ = nullptr;
+  float side_ = 25.0f;
+  engine::Vec3 stuckAt_;
+  double stuckSince_ = 0;
+  double lastOnTheMove_ = -1e9;
+  int stuckTries_ = 0;
 
   // The gesture under way: points to visit, one a frame, pressed along them.
   std::vector<engine::Vec2> path_;

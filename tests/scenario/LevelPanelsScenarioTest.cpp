@@ -163,7 +163,7 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(16), kDuellist);
   // On this seed the Titan's blows knock the bot out within a minute.
   const scenario::RunResult r = run.Run(
-      "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
+      "--headless --bot --seed 5 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
       "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   double knockOut = -1, reward = -1, won = -1;
