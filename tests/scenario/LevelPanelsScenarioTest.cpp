@@ -146,6 +146,30 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   }
 }
 
+// Told to take every revive on a level it cannot win, the bot takes a few, then
+// cancels the next offer: the level is lost and retried, and the retry has its
+// own few revives.
+TEST(LevelPanelsScenario, TakingEveryReviveItStopsAfterAFewALevelAndTheLevelIsLost) {
+  scenario::TitansRun run;
+  const auto content = scenario::ArenaContent(run, kTowerUnderSiege, kBesiegers);
+  const scenario::RunResult r = run.Run("--headless --bot --seed 1 --seconds 240 --bot-multiply none --bot-shop never "
+                                        "--bot-revive accept --content '" + content.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  // What the bot pressed on each level, in order, up to the level's failure.
+  std::vector<std::vector<std::string>> levels(1);
+  for (const nlohmann::json& e : r.trace) {
+    if (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton")) levels.back().push_back(e.value("why", ""));
+    if (Social(e, "fb_level_failed")) levels.emplace_back();
+  }
+  ASSERT_GE(levels.size(), 2u) << "the first level is lost";
+  // Three, as --bot-revive's help says.
+  std::vector<std::string> expected(3, "ReviveButton");
+  expected.emplace_back("CancelButton");
+  EXPECT_EQ(levels[0], expected);
+  ASSERT_FALSE(levels[1].empty()) << "the retried level is played on";
+  EXPECT_EQ(levels[1].front(), "ReviveButton") << "its revives are its own";
+}
+
 // One Titan among four pillars that strikes the player whenever it sees it near,
 // and leaves the tower alone.
 const nlohmann::json kDuellist = {{"chanceAttackPlayer", 100},
