@@ -207,7 +207,10 @@ void Titan::DieState::Fade(std::vector<SlotColors> from, std::vector<SlotColors>
 
 void Titan::DieState::Start() {
   startTime = Time::time();
-  StopAgent(titan->agent());
+  // The body falls as a ragdoll: its agent leaves the walkers, or the spot where it
+  // fell would stay taken, and the Titans still standing would steer round it (or,
+  // boxed in by a few, stand still) for the rest of the level.
+  if (engine::NavMeshAgent* agent = titan->agent()) agent->enabled(false);
   if (CoinLauncher* coins = titan->coinLauncher()) coins->Launch();
   initialColors_ = ReadColors();
   Fade(initialColors_, Uniform(titan->colorImpactTitan()), kFlashSeconds);
