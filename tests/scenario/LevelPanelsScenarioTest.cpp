@@ -119,6 +119,8 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
       const nlohmann::json& e = r.trace[i];
       if (knockOut < 0 && Social(e, "fb_player_failed")) knockOut = static_cast<long>(i);
       if (knockOut < 0) continue;
+      // The next fall is another offer's story (and after a few revives the bot gives up).
+      if (static_cast<long>(i) > knockOut && Social(e, "fb_player_failed")) break;
       if (press < 0 && (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton"))) press = static_cast<long>(i);
       if (failed < 0 && Social(e, "fb_level_failed")) failed = static_cast<long>(i);
       if (failed >= 0 && retry < 0 && Tapped(e, "RetryButton")) retry = static_cast<long>(i);
@@ -187,7 +189,7 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(16), kDuellist);
   // On this seed the Titan's blows knock the bot out within a minute.
   const scenario::RunResult r = run.Run(
-      "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
+      "--headless --bot --seed 18 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
       "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   double knockOut = -1, reward = -1, won = -1;
