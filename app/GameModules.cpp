@@ -7,6 +7,7 @@
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsSettings.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ GameModules::GameModules(engine::Engine& engine, engine::Surface* surface, engin
   audio_ = &engine.AddModule(std::make_unique<engine::AudioModule>());
   render_ = surface ? &engine.AddModule(std::make_unique<engine::RenderModule>(*surface, ProgramCache(engine)))
                     : &engine.AddModule(std::make_unique<engine::RenderModule>());
+  render_->settings().shadowMapSize = engine::LoadGraphicsSettings(content).shadowMapSize;
   engine::UiSettings settings;
   settings.headless = surface == nullptr;
   settings.screen = screen_;

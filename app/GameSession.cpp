@@ -24,6 +24,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Preferences.h"
+#include "engine/render/GraphicsSettings.h"
 #include "game/GameComponents.h"
 #include "game/core/User.h"
 #include "sdk/ads/AdNetwork.h"
@@ -158,9 +159,16 @@ bool GameSession::StartOrThrow() {
     return false;
   }
 
+  registry_ = std::make_unique<engine::ComponentRegistry>();
+  RegisterGameComponents(*registry_);
+  const std::string contentDir = options_.contentDir.empty() ? TITANS_CONTENT_DIR : options_.contentDir;
+  auto library = std::make_unique<engine::ContentLibrary>(contentDir, *registry_);
+  engine::AddModelImporters(*library);
+  // The window's samples are chosen as it is made.
+  const engine::GraphicsSettings graphics = engine::LoadGraphicsSettings(*library);
   if (!options_.headless) {
     try {
-      window_ = PlatformWindow::Open(options_);
+      window_ = PlatformWindow::Open(options_, graphics.multisamples);
     } catch (const PlatformWindowError& e) {
       std::cerr << "titans: cannot open a window (" << e.what() << "); use --headless to run without one\n";
       status_ = 1;
@@ -172,17 +180,11 @@ bool GameSession::StartOrThrow() {
   prefs_->Open(PreferencesPath(dataFolder_));
   User::Forget();
 
-  registry_ = std::make_unique<engine::ComponentRegistry>();
-  RegisterGameComponents(*registry_);
-
   engine::EngineSettings settings;
   if (options_.seedGiven) settings.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(settings);
   engine::Engine& engine = *engine_;
   engine.AddModule(std::move(device));
-  const std::string contentDir = options_.contentDir.empty() ? TITANS_CONTENT_DIR : options_.contentDir;
-  auto library = std::make_unique<engine::ContentLibrary>(contentDir, *registry_);
-  engine::AddModelImporters(*library);
   content_ = library.get();
   engine.factory(std::move(library));
   engine::ContentLibrary& content = *content_;

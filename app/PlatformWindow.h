@@ -25,8 +25,9 @@ class PlatformWindowError : public std::runtime_error {
 
 class PlatformWindow {
  public:
-  // Throws PlatformWindowError.
-  static std::unique_ptr<PlatformWindow> Open(const Options& options);
+  // `multisamples` per pixel for anti-aliased edges (0 or 1: none). Throws
+  // PlatformWindowError.
+  static std::unique_ptr<PlatformWindow> Open(const Options& options, int multisamples);
   virtual ~PlatformWindow() = default;
 
   virtual engine::Surface& surface() = 0;

@@ -35,8 +35,9 @@ class SdlPlatformWindow : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options& options) {
+std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options& options, int multisamples) {
   engine::WindowSettings settings;
+  settings.multisamples = multisamples;
   if (options.sizeGiven) {
     settings.width = options.width;
     settings.height = options.height;

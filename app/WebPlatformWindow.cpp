@@ -11,6 +11,8 @@ namespace {
 
 class WebPlatformWindow : public PlatformWindow {
  public:
+  explicit WebPlatformWindow(bool antialias) : canvas_("#canvas", antialias) {}
+
   engine::Surface& surface() override { return canvas_; }
 
   void Attach(engine::Engine& engine, engine::InputModule& input, engine::Screen& screen) override {
@@ -43,9 +45,10 @@ class WebPlatformWindow : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options&) {
+std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options&, int multisamples) {
   try {
-    return std::make_unique<WebPlatformWindow>();
+    // The browser picks its own number of samples.
+    return std::make_unique<WebPlatformWindow>(multisamples > 1);
   } catch (const engine::WebCanvasError& e) {
     throw PlatformWindowError(e.what());
   }

@@ -1,7 +1,10 @@
 // The real executable's start-up: from being started to its first frame (a run of
 // one frame, timed to its exit, so its tear-down counts too), headless and in a
-// window, with the shared libraries it maps; and a windowed run's peak memory in
-// each level. Windowed runs need a display: Xvfb when there is none of our own.
+// window, with the shared libraries it maps; the same for an empty window (the GL
+// driver's own share, at each number of samples per pixel); and a windowed run's
+// peak memory in each level. Windowed runs need a display: Xvfb when there is none
+// of our own. Start times are the median of the runs (median_ms); a loaded machine
+// spreads them far above it.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -9,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -64,12 +68,8 @@ struct Outcome {
   MemoryShares atPeak;  // when asked for: the shares of the largest sample, taken every 20 ms
 };
 
-// Runs titans with `args` (and the data folder), its output thrown away.
-Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vector<std::string>& env = {},
-            bool sampleMemory = false) {
-  args.insert(args.begin(), TITANS_EXECUTABLE);
-  args.push_back("--data-dir");
-  args.push_back(data.string());
+// Runs the program and arguments of `args`, its output thrown away.
+Outcome Spawn(std::vector<std::string> args, const std::vector<std::string>& env, bool sampleMemory) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -101,6 +101,33 @@ Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vect
   }
   posix_spawn_file_actions_destroy(&files);
   return out;
+}
+
+// Runs titans with `args` (and the data folder).
+Outcome Run(const fs::path& data, std::vector<std::string> args, const std::vector<std::string>& env = {},
+            bool sampleMemory = false) {
+  args.insert(args.begin(), TITANS_EXECUTABLE);
+  args.push_back("--data-dir");
+  args.push_back(data.string());
+  return Spawn(std::move(args), env, sampleMemory);
+}
+
+// Times each run of `run` as one iteration; median_ms and peak_MB say how long the
+// middle run took and the most memory any run held.
+template <class RunOnce>
+void TimeRuns(benchmark::State& state, RunOnce run) {
+  std::vector<double> seconds;
+  double peak = 0;
+  for (auto _ : state) {
+    const Outcome o = run();
+    state.SetIterationTime(o.seconds);
+    seconds.push_back(o.seconds);
+    peak = std::max(peak, o.peakMegabytes);
+    if (o.status != 0) state.SkipWithError("the run failed");
+  }
+  std::sort(seconds.begin(), seconds.end());
+  if (!seconds.empty()) state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000.0;
+  state.counters["peak_MB"] = peak;
 }
 
 // A data folder of a player who has run the game before.
@@ -140,14 +167,8 @@ void FirstFrame(benchmark::State& state, const std::vector<std::string>& args, c
     Skip(state, "titans failed");
     return;
   }
-  double peak = 0;
-  for (auto _ : state) {
-    const Outcome o = Run(data, args);
-    state.SetIterationTime(o.seconds);
-    peak = std::max(peak, o.peakMegabytes);
-  }
+  TimeRuns(state, [&] { return Run(data, args); });
   state.counters["libraries"] = LibraryCount(data, args);
-  state.counters["peak_MB"] = peak;
 }
 
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
@@ -160,6 +181,22 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
   FirstFrame(state, {"--frames", "1", "--size", "540x960"}, "windowed");
 }
 BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// An empty window of the same size with 0, 2 or 4 samples per pixel: what the
+// driver costs before the game does anything.
+void BM_EmptyWindowFirstFrame(benchmark::State& state) {
+  if (!HaveDisplay(state)) return;
+  const std::string samples = std::to_string(state.range(0));
+  TimeRuns(state, [&] { return Spawn({EMPTY_WINDOW_EXECUTABLE, "540x960", samples}, {}, false); });
+}
+BENCHMARK(BM_EmptyWindowFirstFrame)
+    ->ArgName("samples")
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // A windowed second of level N, started the way a returning player on that level
 // starts it, the first time (so every asset is loaded by the start-up's content

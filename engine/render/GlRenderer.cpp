@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/ProgramCache.h"
 
 namespace engine {
@@ -546,7 +547,16 @@ unsigned GlRenderer::Texture(const TextureData* t) {
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // Every level down to 1x1, halved here rather than by the driver (see MipChain.h).
+  const std::uint8_t* level = t->rgba.data();
+  for (int w = t->width, h = t->height, n = 1; w > 1 || h > 1; ++n) {
+    std::vector<std::uint8_t>& next = mipLevels_[n % 2];
+    HalveImage(level, w, h, next);
+    w = std::max(1, w / 2);
+    h = std::max(1, h / 2);
+    glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level = next.data();
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -106,6 +106,7 @@ class GlRenderer {
 
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<TextureKey, GpuTexture, TextureKeyHash> textures_;
+  std::vector<std::uint8_t> mipLevels_[2];  // a texture's smaller levels as they are made, kept for the next upload
 };
 
 }  // namespace engine

@@ -12,7 +12,6 @@ void SceneRenderSettings::Awake() {
   if (!render) return;
   RenderSettings& s = render->settings();
   s.shadows = shadows_;
-  s.shadowMapSize = shadowMapSize_;
   s.shadowDistance = shadowDistance_;
   s.shadowStrength = shadowStrength_;
   s.ambientLight = ambientLight_;

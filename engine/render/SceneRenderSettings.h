@@ -1,6 +1,7 @@
 #pragma once
 // Puts a scene's ambient light and fog into the render module's settings when the
-// scene comes up, so content sets them beside the objects they light.
+// scene comes up, so content sets them beside the objects they light. What shadows
+// cost (their map's size) is the game's graphics setting, not a scene's.
 
 #include "engine/content/PropertyTable.h"
 #include "engine/core/Component.h"
@@ -15,7 +16,6 @@ class SceneRenderSettings : public Component {
 
   static void Properties(PropertyDeclaration<SceneRenderSettings>& s) {
     s.Add("shadows", &SceneRenderSettings::shadows_)
-        .Add("shadowMapSize", &SceneRenderSettings::shadowMapSize_).AtLeast(64).AtMost(4096)
         .Add("shadowDistance", &SceneRenderSettings::shadowDistance_).Above(0)
         .Add("shadowStrength", &SceneRenderSettings::shadowStrength_).AtLeast(0).AtMost(1)
         .Add("ambientLight", &SceneRenderSettings::ambientLight_)
@@ -35,7 +35,6 @@ class SceneRenderSettings : public Component {
  private:
   static constexpr RenderSettings kDefaults{};
   bool shadows_ = kDefaults.shadows;
-  int shadowMapSize_ = kDefaults.shadowMapSize;
   float shadowDistance_ = kDefaults.shadowDistance;
   float shadowStrength_ = kDefaults.shadowStrength;
   Color ambientLight_ = kDefaults.ambientLight;

@@ -175,6 +175,7 @@ void PlayerMovementController::FixedUpdate() {
   }
 
   ApplyFinalForce();
+  if (firstFrame_) startFooting_ = node().position();
   if (firstFrame_ || (grounded() && !hooking_)) lastFooting_ = node().position();
   firstFrame_ = false;
 }
@@ -185,7 +186,14 @@ void PlayerMovementController::ReturnToLastFooting() {
                        ", " + std::to_string(at.z) + "); set back where it last stood");
   if (hooking_) Dehook();
   nonMovementSpeed_ = hookSpeed_ = movementSpeed_ = Vec3::zero();
-  node().position(lastFooting_ + Vec3::up() * 0.5f);
+  // Falling again from the very place it was set back to, the footing is no longer
+  // ground (something came to stand there): it would fall from it for ever, so it
+  // goes back to where the level put it.
+  Vec3 to = lastFooting_;
+  if (setBack_ && Vec3::Distance(lastFooting_, lastSetBackTo_) < 1.0f) to = startFooting_;
+  setBack_ = true;
+  lastSetBackTo_ = to;
+  node().position(to + Vec3::up() * 0.5f);
 }
 
 void PlayerMovementController::CalculateGravity() {

@@ -157,6 +157,9 @@ class PlayerMovementController : public engine::Component {
   bool lastGrounded_ = false;
   bool firstFrame_ = true;
   engine::Vec3 lastFooting_;  // where the player last stood on the ground
+  engine::Vec3 startFooting_;  // where the level put it
+  bool setBack_ = false;
+  engine::Vec3 lastSetBackTo_;
   float lastJumped_ = -10;
   engine::RaycastHit lastGround_;
   engine::Vec3 nonMovementSpeed_;

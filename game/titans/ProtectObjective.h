@@ -25,7 +25,8 @@ class ProtectObjective : public LevelTower {
 
   // Knocks off the first part still standing, leaving the destroy effect where it stood.
   void DestroyPart();
-  // Every part back, full health, the tower camera off.
+  // Every part back, full health, the tower camera off. A player standing where a
+  // part comes back is stood on top of the tower.
   void Restore() override;
 
   int health() const { return health_; }
@@ -45,6 +46,8 @@ class ProtectObjective : public LevelTower {
   }
 
  private:
+  void LiftPlayerOutOfTheParts();
+
   engine::Ref<engine::SceneObject> protectTargetCamera_;
   std::vector<engine::Ref<engine::SceneObject>> parts_;
   engine::TemplateRef vfxDestroy_;

@@ -108,6 +108,32 @@ TEST_F(WindowRender, DrawListQuadsLandOnTopAtTheirScreenPixels) {
   ExpectColor(ReadPng(path).At(110, kHeight - 1 - 190), 0, 0, 1, "re-uploaded texel");
 }
 
+TEST_F(WindowRender, AShrunkenTextureShowsTheAverageOfItsTexels) {
+  world_->Scene("Empty", R"({"objects": [
+    {"name": "Camera", "components": [{"type": "Camera", "main": true, "backgroundColor": [1, 0, 0]}]}]})");
+  world_->engine().Boot("Empty");
+  // A 64x64 checkerboard of single black and white texels drawn 8 pixels across:
+  // read from its smaller levels it is an even grey, not whichever texels a pixel
+  // happens to land on, nor black as a texture missing its levels reads.
+  TextureData board;
+  board.width = board.height = 64;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+      board.rgba.insert(board.rgba.end(), {v, v, v, 255});
+    }
+  }
+  DrawList2D list;
+  auto v = [](float x, float y, float u, float w) { return Vertex2D{x, y, u, w, 255, 255, 255, 255}; };
+  list.AddQuad(v(100, 100, 0, 1), v(108, 100, 1, 1), v(108, 108, 1, 0), v(100, 108, 0, 0), &board);
+  const std::string path = Temp("board.png");
+  ASSERT_TRUE(ScreenCapture::CaptureScreenshot(path, 1));
+  Frame(&list);
+  const Png png = ReadPng(path);
+  ExpectColor(png.At(104, kHeight - 1 - 104), 0.5f, 0.5f, 0.5f, "the board's middle");
+  ExpectColor(png.At(102, kHeight - 1 - 106), 0.5f, 0.5f, 0.5f, "near the board's corner");
+}
+
 TEST_F(WindowRender, FogAndSecondCameraDepthOrder) {
   // The far cube sits past the fog's end: it takes the fog colour exactly (with no sky,
   // whose horizon would set it). A second camera of higher depth draws last and so owns the frame.

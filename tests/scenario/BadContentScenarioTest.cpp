@@ -35,6 +35,9 @@ TEST(BadContentScenario, BrokenContentStopsTheGameAtStartUpNamingTheFile) {
       {"trailing text after the scene",
        [](const fs::path& c) { std::ofstream(c / "scenes" / "LevelScene.json", std::ios::app) << "\n}"; },
        "scenes/LevelScene.json", ": not valid JSON"},
+      {"a shadow map larger than any GPU draws",
+       [](const fs::path& c) { std::ofstream(c / "settings" / "graphics.json") << R"({"shadowMapSize": 16384})"; },
+       "settings/graphics.json", ": field 'shadowMapSize': 16384 is out of range: from 64 to 4096"},
       {"a scene name that is a path", [](const fs::path&) {}, nullptr,
        "--scene '../templates/Global': a scene is named, not given as a path", "--scene ../templates/Global"},
   };

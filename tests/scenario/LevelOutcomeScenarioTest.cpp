@@ -204,6 +204,27 @@ TEST(LevelOutcomeScenario, FiveTowerBlowsOpenTheReviveOfferAndAReviveRebuildsThe
   EXPECT_EQ(CountStarting(r, "USER SAVED"), 0u);
 }
 
+TEST(LevelOutcomeScenario, APlayerStandingWhereTheTowerStoodIsStoodOnTheRebuiltTower) {
+  // With every part knocked off, the player walks onto the tower's ground, and the
+  // revive rebuilds the tower around it.
+  scenario::TitansRun run;
+  const scenario::RunResult r = RunArena(run, std::string(kTowerFalls) +
+                                                  "0.5 set Player:Node.localPosition [1, 1.1, -39]\n"
+                                                  "1.5 call Game.Revive false\n"
+                                                  "5 quit\n");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const double revived = FirstTime(r, "log", "text", run.dir().string() + "/play.txt:6: call Game.Revive false");
+  ASSERT_GE(revived, 0) << r.output;
+  EXPECT_LT(ProbeAt(r, revived - 0.1)["PlayerController"]["position"][1].get<double>(), 2.0) << "on the ground first";
+  EXPECT_GT(ProbeAt(r, revived + 0.05)["PlayerController"]["position"][1].get<double>(), 30.0) << "stood on the roof";
+  // From there it runs on and drops to the ground beside the tower, never into it.
+  for (const auto& p : Probes(r)) {
+    if (p["time"].get<double>() < revived) continue;
+    EXPECT_GT(p["state"]["PlayerController"]["position"][1].get<double>(), 0.9) << "at " << p["time"];
+  }
+  EXPECT_EQ(CountStarting(r, "The player fell through the world"), 0u);
+}
+
 TEST(LevelOutcomeScenario, AFinalDefeatCreditsTheCoinsAndKeepsTheSavedLevel) {
   scenario::TitansRun run;
   // A returning player, on level 3 of the saved profile, plays this one as level 1.

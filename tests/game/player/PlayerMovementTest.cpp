@@ -223,6 +223,23 @@ TEST_F(PlayerMovementTest, APlayerFallenThroughTheWorldIsSetBackWhereItLastStood
   EXPECT_GT(mover->nonMovementSpeed().y, -1.0f) << "with the fall's speed gone";
 }
 
+TEST_F(PlayerMovementTest, FallingAgainFromWhereItWasSetBackSendsThePlayerToItsStart) {
+  Load({3, 1.1f, 2}, {kFloor});
+  Step(20);
+  const Vec3 start = Position();
+  mover->node().position({10, 1.1f, -6});
+  Step(20);
+  const Vec3 footing = Position();
+  auto fallThrough = [&] {
+    mover->node().position({40, -51, -30});
+    Step(40);
+    return Position();
+  };
+  EXPECT_NEAR(Vec3::Distance(fallThrough(), footing), 0.0f, 0.1f) << "the first fall goes back to the footing";
+  // Whatever made it fall there is still there: a second fall from it is not sent back to it.
+  EXPECT_NEAR(Vec3::Distance(fallThrough(), start), 0.0f, 0.1f) << "the second goes back to the start";
+}
+
 TEST_F(PlayerMovementTest, ForATenthOfASecondAfterAJumpThePlayerIsNotGrounded) {
   Load({0, 1.05f, 0}, {kFloor});
   Step(10);
