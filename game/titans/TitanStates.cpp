@@ -70,6 +70,7 @@ bool Titan::IdleState::Ended() const { return !loop && Time::time() > startTime 
 
 void Titan::WalkState::Start() {
   startTime = Time::time();
+  walking_ = false;
   engine::NavMeshAgent* agent = titan->agent();
   if (!agent) return;
   agent->isStopped(false);
@@ -83,7 +84,8 @@ void Titan::WalkState::Execute() {
   if (!agent) return;
   Node& body = titan->node();
   const Vec3 dir = GetDelta(body.position(), agent->steeringTarget()).normalized();
-  if (Vec3::Angle(dir, body.forward()) > maxRotationWalking) {
+  walking_ = Vec3::Angle(dir, body.forward()) <= (walking_ ? maxRotationWalkingOn : maxRotationWalking);
+  if (!walking_) {
     agent->isStopped(true);
     TurnToward(body, dir, std::clamp(Time::fixedDeltaTime() * RotationSpeed, 0.0f, 1.0f));
     titan->setAnim(Vec3::Dot(dir, body.right()) > 0 ? "RotateRight" : "RotateLeft");

@@ -170,6 +170,33 @@ TEST_F(TitanTest, AWalkTurnsInPlaceWhileTheCornerIsMoreThanTwentyDegreesOff) {
   }
 }
 
+// Once on its way, a Titan whose heading the steering bends off its corner walks on
+// up to 45 degrees (stopping at 20, it met the bend again each time it set off and
+// stood for good); beyond that it stops and turns as at the start.
+TEST_F(TitanTest, OnItsWayATitanWalksOnUntilItsCornerIsFortyFiveDegreesOff) {
+  struct Case {
+    float off;
+    bool walksOn;
+  } const cases[] = {{30, true}, {60, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    Boot({{"Titan0", {0, 0, 0}, 0}}, titan_test::Behaviour(R"("chasePlayer": false)"), {0, 1.08f, -80});
+    Titan& t = titan("Titan0");
+    engine::SceneObject& goal = engine::EngineView::Current().CreateObject("Goal");
+    goal.node().position({0, 0, 80});
+    t.Walk().target = &goal.node();
+    t.Walk().untilReachGoal = true;
+    t.Walk().goalRadius = 1;
+    t.ChangeState(t.Walk());
+    RunFor(1);
+    ASSERT_EQ(t.currentAnimState(), "Walk");
+    t.node().rotation(engine::Quat::Euler(0, c.off, 0));
+    Step();
+    EXPECT_EQ(t.currentAnimState(), c.walksOn ? "Walk" : "RotateLeft");
+    EXPECT_EQ(t.agent()->isStopped(), !c.walksOn);
+  }
+}
+
 TEST_F(TitanTest, AnAttackOnTheTowerKnocksOffAPartAfterPointThreeSecondsAndEndsAfterOnePointFive) {
   Boot({{"Titan0", {50, 0, 50}, 45}});
   Titan& t = titan("Titan0");
