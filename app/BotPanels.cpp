@@ -57,6 +57,8 @@ std::optional<BotPanels::Press> BotPanels::Decide(engine::Engine& engine, const 
     pressed_.clear();
     revive_ = Choice::None;
     multiplies_ = -1;
+    // The level is over: the next one starts with its revives untouched.
+    if (shown == kVictoryPanel || shown == kDefeatPanel) revives_ = 0;
     readyAt_ = now + engine.random().Range(kShortestLook, kLongestLook);
   }
   // An advert covers the panel: what was pressed is under way, and once it
@@ -93,8 +95,13 @@ std::optional<BotPanels::Press> BotPanels::OnRevive(engine::Engine& engine) {
         break;
       }
     }
+    if (revive_ == Choice::Revive && revives_ >= kMostRevivesALevel) revive_ = Choice::Cancel;
   }
-  if (revive_ == Choice::Revive) return Once(engine, "ReviveButton");
+  if (revive_ == Choice::Revive) {
+    std::optional<Press> press = Once(engine, "ReviveButton");
+    if (press) ++revives_;
+    return press;
+  }
   if (revive_ == Choice::Cancel) return Once(engine, "CancelButton");
   return std::nullopt;  // the countdown runs out
 }

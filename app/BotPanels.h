@@ -36,6 +36,10 @@ class BotPanels {
   static constexpr float kShortestLook = 0.4f;
   static constexpr float kLongestLook = 0.9f;
   static constexpr float kAfterPress = 1.0f;
+  // Revives a level allows without end; a person who has watched this many
+  // videos on one level and still not won it gives the level up, and so does the
+  // bot: past this, an offer it would take is cancelled.
+  static constexpr int kMostRevivesALevel = 3;
 
   struct Press {
     engine::Vec2 at;
@@ -58,6 +62,7 @@ class BotPanels {
   std::string panel_;  // the panel it last saw
   double readyAt_ = 0;
   Choice revive_ = Choice::None;
+  int revives_ = 0;  // revive videos taken on this level
   int multiplies_ = -1;  // how many multiply offers it takes on this panel; -1 undecided
   std::vector<std::string> pressed_;  // buttons pressed on this panel
 };

@@ -311,7 +311,10 @@ void NavigationWorld::Follow(NavMeshAgent& agent, float dt) {
   Node& node = agent.node();
   node.position(position);
   const Vec3 flat = agent.velocity_.horizontal();
-  if (flat.magnitude() > kTurnSpeed) {
+  // A stopped agent still slides while it brakes; its owner turns it then (a Titan
+  // turns where it stands toward its next corner), and the slide must not turn it
+  // back, or the two pulls meet and it stands still for good.
+  if (!agent.isStopped_ && flat.magnitude() > kTurnSpeed) {
     const float current = node.eulerAngles().y;
     const float wanted = std::atan2(flat.x, flat.z) * Mathf::Rad2Deg;
     const float maxTurn = agent.angularSpeed_ * dt;

@@ -147,7 +147,9 @@ void PlayerMovementController::FixedUpdate() {
 
   // What the hook hung on was destroyed in flight (the marker went with it): the
   // hook is over.
-  if (hooking_ && !HookTarget_) Dehook();
+  // So is one whose prop was switched off (a part knocked off the tower): the
+  // marker hangs on where the part was, and the player would hang there in the air.
+  if (hooking_ && (!HookTarget_ || !HookTarget_->sceneObject().activeInHierarchy())) Dehook();
 
   if (hooking_) {
     if (engine::SceneObject* render = renderRoot_.get()) render->node().LookAt(HookTarget_.get()->position());

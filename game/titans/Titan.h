@@ -58,6 +58,11 @@ class Titan : public LevelTitan, public HookableTitan {
   // and the heading error in degrees beyond which it stops to turn.
   static constexpr float RotationSpeed = 0.2f;
   static constexpr float maxRotationWalking = 20.0f;
+  // Once on its way, a Titan walks on until its corner is this far off: the
+  // walkers' steering bends its path round props and other Titans by more than
+  // 20 degrees, and stopping for that, the bent path turned it back each time
+  // it set off, and it stood at the same spot for the rest of the level.
+  static constexpr float maxRotationWalkingOn = 45.0f;
   // Body size per unit of local scale along z.
   static constexpr float localBodyRadius = 8.0f;
   // Every blow of a Titan takes this much of the player's health.

@@ -71,6 +71,7 @@ bool Titan::IdleState::Ended() const { return !loop && Time::time() > startTime 
 
 void Titan::WalkState::Start() {
   startTime = Time::time();
+  walking_ = false;
   engine::NavMeshAgent* agent = titan->agent();
   if (!agent) return;
   agent->isStopped(false);
@@ -84,7 +85,8 @@ void Titan::WalkState::Execute() {
   if (!agent) return;
   Node& body = titan->node();
   const Vec3 dir = GetDelta(body.position(), agent->steeringTarget()).normalized();
-  if (Vec3::Angle(dir, body.forward()) > maxRotationWalking) {
+  walking_ = Vec3::Angle(dir, body.forward()) <= (walking_ ? maxRotationWalkingOn : maxRotationWalking);
+  if (!walking_) {
     agent->isStopped(true);
     TurnToward(body, dir, std::clamp(Time::fixedDeltaTime() * RotationSpeed, 0.0f, 1.0f));
     titan->setAnim(Vec3::Dot(dir, body.right()) > 0 ? "RotateRight" : "RotateLeft");
@@ -211,7 +213,10 @@ void Titan::DieState::Fade(std::vector<SlotColors> from, std::vector<SlotColors>
 
 void Titan::DieState::Start() {
   startTime = Time::time();
-  StopAgent(titan->agent());
+  // The body falls as a ragdoll: its agent leaves the walkers, or the spot where it
+  // fell would stay taken, and the Titans still standing would steer round it (or,
+  // boxed in by a few, stand still) for the rest of the level.
+  if (engine::NavMeshAgent* agent = titan->agent()) agent->enabled(false);
   if (CoinLauncher* coins = titan->coinLauncher()) coins->Launch();
   initialColors_ = ReadColors();
   Fade(initialColors_, Uniform(titan->colorImpactTitan()), kFlashSeconds);

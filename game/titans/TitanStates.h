@@ -56,6 +56,9 @@ class Titan::WalkState : public Titan::State {
   float duration = 0;
   bool untilReachGoal = false;
   float goalRadius = 0;
+
+ private:
+  bool walking_ = false;  // on its way, not turning where it stands
 };
 
 class Titan::AttackState : public Titan::State {

@@ -61,9 +61,7 @@ int LayoutCount() {
 // and the layout's. A Titan's weak spot walks about with it and is left out.
 std::vector<const engine::BoxCollider*> HookableProps(engine::Engine& engine) {
   std::vector<engine::BoxCollider*> colliders;
-  for (const char* root : {"Level", "Tower"}) {
-    if (engine::SceneObject* object = engine.FindObject(root)) object->GetComponentsInChildren(colliders);
-  }
+  if (engine::SceneObject* level = engine.FindObject("Level")) level->GetComponentsInChildren(colliders);
   std::vector<const engine::BoxCollider*> hookable;
   for (const engine::BoxCollider* c : colliders) {
     if (c->sceneObject().tag() == "Hookable" && !c->GetComponentInParent<engine::NavMeshAgent>()) hookable.push_back(c);
@@ -142,11 +140,14 @@ TEST_P(LevelLayoutTest, EveryTitanCanWalkToTheTowerAndToThePlayersStart) {
   }
 }
 
-TEST_P(LevelLayoutTest, PropsStandInTheMeshAndTitansKeepABodysWidthFromThem) {
+TEST_P(LevelLayoutTest, PropsAndTheTowerStandInTheMeshAndTitansKeepABodysWidthFromThem) {
   SCOPED_TRACE(layout_->name());
   const engine::NavMeshAgent& walker = *titans_.front();
   std::vector<engine::BoxCollider*> props;
   layout_->GetComponentsInChildren(props);
+  // The tower is the scene's, not the layout's: a Titan walks up to it, not into it.
+  ASSERT_NE(ProtectObjective::instance.get(), nullptr);
+  ProtectObjective::instance->sceneObject().GetComponentsInChildren(props);
   for (const engine::BoxCollider* prop : props) {
     if (prop->GetComponentInParent<engine::NavMeshAgent>() || prop->isTrigger()) continue;
     // A ledge high on a pillar is over a Titan's head: it walks under it.

@@ -119,6 +119,8 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
       const nlohmann::json& e = r.trace[i];
       if (knockOut < 0 && Social(e, "fb_player_failed")) knockOut = static_cast<long>(i);
       if (knockOut < 0) continue;
+      // The next fall is another offer's story (and after a few revives the bot gives up).
+      if (static_cast<long>(i) > knockOut && Social(e, "fb_player_failed")) break;
       if (press < 0 && (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton"))) press = static_cast<long>(i);
       if (failed < 0 && Social(e, "fb_level_failed")) failed = static_cast<long>(i);
       if (failed >= 0 && retry < 0 && Tapped(e, "RetryButton")) retry = static_cast<long>(i);
@@ -146,6 +148,30 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   }
 }
 
+// Told to take every revive on a level it cannot win, the bot takes a few, then
+// cancels the next offer: the level is lost and retried, and the retry has its
+// own few revives.
+TEST(LevelPanelsScenario, TakingEveryReviveItStopsAfterAFewALevelAndTheLevelIsLost) {
+  scenario::TitansRun run;
+  const auto content = scenario::ArenaContent(run, kTowerUnderSiege, kBesiegers);
+  const scenario::RunResult r = run.Run("--headless --bot --seed 1 --seconds 240 --bot-multiply none --bot-shop never "
+                                        "--bot-revive accept --content '" + content.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  // What the bot pressed on each level, in order, up to the level's failure.
+  std::vector<std::vector<std::string>> levels(1);
+  for (const nlohmann::json& e : r.trace) {
+    if (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton")) levels.back().push_back(e.value("why", ""));
+    if (Social(e, "fb_level_failed")) levels.emplace_back();
+  }
+  ASSERT_GE(levels.size(), 2u) << "the first level is lost";
+  // Three, as --bot-revive's help says.
+  std::vector<std::string> expected(3, "ReviveButton");
+  expected.emplace_back("CancelButton");
+  EXPECT_EQ(levels[0], expected);
+  ASSERT_FALSE(levels[1].empty()) << "the retried level is played on";
+  EXPECT_EQ(levels[1].front(), "ReviveButton") << "its revives are its own";
+}
+
 // One Titan among four pillars that strikes the player whenever it sees it near,
 // and leaves the tower alone.
 const nlohmann::json kDuellist = {{"chanceAttackPlayer", 100},
@@ -163,7 +189,7 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(16), kDuellist);
   // On this seed the Titan's blows knock the bot out within a minute.
   const scenario::RunResult r = run.Run(
-      "--headless --bot --seed 5 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
+      "--headless --bot --seed 7 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
       "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   double knockOut = -1, reward = -1, won = -1;
@@ -191,7 +217,7 @@ TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnIntersti
   scenario::TitansRun run;
   // No videos, so nothing restarts the count, and a lost level is retried.
   const scenario::RunResult r =
-      run.Run("--headless --bot --seed 5 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
+      run.Run("--headless --bot --seed 2 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
   ASSERT_EQ(r.status, 0) << r.output;
   // Each level change: the tap, an interstitial or none, then the level loads again.
   std::vector<bool> interstitials;

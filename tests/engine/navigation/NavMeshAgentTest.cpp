@@ -114,6 +114,22 @@ TEST_F(NavMeshAgentTest, StopsWhenToldKeepsItsPathAndWalksOnWhenResumed) {
   EXPECT_TRUE(WalkUntilNear(agent, goal, 0.2f, 10.0f));
 }
 
+// A stopped agent braking along its old heading keeps the facing its owner turns
+// it to: the slide turned it back toward the way it slid, and a walker that stops
+// to turn toward its next corner stood between the two turns for good.
+TEST_F(NavMeshAgentTest, AStoppedAgentKeepsTheFacingItIsTurnedToWhileItBrakes) {
+  auto& agent = Agent("Walker", Vec3(-8, 0, -5));
+  agent.acceleration(2);  // brakes over more than two seconds
+  agent.SetDestination(Vec3(8, 0, -5));
+  world.RunFor(3.0f, kDt);
+  ASSERT_GT(agent.velocity().magnitude(), 2.0f);
+  agent.isStopped(true);
+  agent.node().rotation(engine::Quat::Euler(0, 0, 0));  // its owner turns it to face +z
+  world.RunFor(0.5f, kDt);
+  ASSERT_GT(agent.velocity().magnitude(), 0.5f) << "still sliding along +x";
+  EXPECT_NEAR(engine::Mathf::DeltaAngle(0.0f, agent.node().eulerAngles().y), 0.0f, 0.5f);
+}
+
 // A walker that stops to turn toward its next corner still needs to know where that is.
 TEST_F(NavMeshAgentTest, AStoppedAgentStillSteersToTheCornerOfItsPath) {
   auto& agent = Agent("Walker", Vec3(0, 0, -5));

@@ -517,6 +517,21 @@ TEST_F(PlayerMovementTest, TouchingAHurtboxDoesNotEndTheHook) {
   }
 }
 
+// A part knocked off the tower is switched off, not destroyed: the hook on it ends
+// all the same, and the player falls instead of hanging where the part was.
+TEST_F(PlayerMovementTest, HookedObjectSwitchedOffInFlightEndsTheHook) {
+  Load({0, 12, 0}, {kFloor, Box("Part", {0, 12, 30}, {4, 4, 4})});
+  mover->ActionHook({0, 12, 28}, {0, 0, -1}, &Object("Part").node());
+  Step(5);
+  ASSERT_TRUE(mover->hooking());
+  Object("Part").SetActive(false);
+  Step();
+  EXPECT_FALSE(mover->hooking());
+  EXPECT_EQ(hookEnds, 1);
+  for (int i = 0; i < 200 && lands == 0; ++i) Step();
+  EXPECT_EQ(lands, 1) << "down on the floor";
+}
+
 TEST_F(PlayerMovementTest, HookedObjectDestroyedInFlightEndsTheHook) {
   Load({0, 12, 0}, {Box("Crate", {0, 12, 60}, {2, 2, 2}), Box("Rock", {0, 12, -60}, {2, 2, 2})});
   mover->ActionHook({0, 12, 59}, {0, 0, -1}, &Object("Crate").node());

@@ -102,6 +102,24 @@ TEST_F(TitanTest, OnlyOneTitanChasesAndAnotherTakesOverWhenTheChaserDies) {
   EXPECT_EQ(other.Walk().target.get(), &player().node());
 }
 
+// A fallen Titan lies as a ragdoll and takes no room among the walkers: another
+// walks right up to where it fell. Left among them, it held that spot for good,
+// and the last Titans of a level could stand boxed in by the fallen for ever.
+TEST_F(TitanTest, AnotherTitanWalksThroughWhereOneFell) {
+  Boot({{"Walker", {0, 0, 0}, 0}, {"Fallen", {0, 0, 12}, 0}}, titan_test::Behaviour(R"("chasePlayer": false)"),
+       {0, 1.08f, -80});
+  titan("Fallen").GetKill();
+  Titan& t = titan("Walker");
+  engine::SceneObject& goal = engine::EngineView::Current().CreateObject("Goal");
+  goal.node().position({0, 0, 12});
+  t.Walk().target = &goal.node();
+  t.Walk().untilReachGoal = true;
+  t.Walk().goalRadius = 1;
+  t.ChangeState(t.Walk());
+  RunFor(6);
+  EXPECT_LT(Vec3::Distance(t.node().position().horizontal(), Vec3(0, 0, 12)), 1.0f);
+}
+
 TEST_F(TitanTest, AChaserDestroyedWithItsObjectCountsAsNone) {
   Boot({{"Titan0", {0, 0, 0}, 180}}, titan_test::kCalmBehaviour, {0, 1.08f, -25});
   Step(5);
@@ -149,6 +167,33 @@ TEST_F(TitanTest, AWalkTurnsInPlaceWhileTheCornerIsMoreThanTwentyDegreesOff) {
     EXPECT_FALSE(t.agent()->isStopped());
     RunFor(1);
     EXPECT_GT(std::fabs(t.node().position().x), 1.0f) << "and moves toward the goal";
+  }
+}
+
+// Once on its way, a Titan whose heading the steering bends off its corner walks on
+// up to 45 degrees (stopping at 20, it met the bend again each time it set off and
+// stood for good); beyond that it stops and turns as at the start.
+TEST_F(TitanTest, OnItsWayATitanWalksOnUntilItsCornerIsFortyFiveDegreesOff) {
+  struct Case {
+    float off;
+    bool walksOn;
+  } const cases[] = {{30, true}, {60, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.off);
+    Boot({{"Titan0", {0, 0, 0}, 0}}, titan_test::Behaviour(R"("chasePlayer": false)"), {0, 1.08f, -80});
+    Titan& t = titan("Titan0");
+    engine::SceneObject& goal = engine::EngineView::Current().CreateObject("Goal");
+    goal.node().position({0, 0, 80});
+    t.Walk().target = &goal.node();
+    t.Walk().untilReachGoal = true;
+    t.Walk().goalRadius = 1;
+    t.ChangeState(t.Walk());
+    RunFor(1);
+    ASSERT_EQ(t.currentAnimState(), "Walk");
+    t.node().rotation(engine::Quat::Euler(0, c.off, 0));
+    Step();
+    EXPECT_EQ(t.currentAnimState(), c.walksOn ? "Walk" : "RotateLeft");
+    EXPECT_EQ(t.agent()->isStopped(), !c.walksOn);
   }
 }
 
