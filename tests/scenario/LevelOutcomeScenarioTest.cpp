@@ -76,6 +76,11 @@ double FirstTime(const scenario::RunResult& r, const std::string& kind, const st
   return -1;
 }
 
+// When the script's line `line` ran, as its log line tells; -1 when it never did.
+double WhenLineRan(const scenario::RunResult& r, const scenario::TitansRun& run, int line, const std::string& text) {
+  return FirstTime(r, "log", "text", run.dir().string() + "/play.txt:" + std::to_string(line) + ": " + text);
+}
+
 size_t CountStarting(const scenario::RunResult& r, const std::string& text) {
   size_t n = 0;
   for (const auto& e : r.Events("log")) n += e.value("text", "").rfind(text, 0) == 0 ? 1 : 0;
@@ -192,7 +197,7 @@ TEST(LevelOutcomeScenario, FiveTowerBlowsOpenTheReviveOfferAndAReviveRebuildsThe
   EXPECT_EQ(ProbeAt(r, failed + 1.1)["UILevel"]["shownPanel"], "PanelRevive") << "a second later";
 
   // The revive rebuilds the tower and plays on, still in Revive.
-  const double revived = FirstTime(r, "log", "text", run.dir().string() + "/play.txt:6: call Game.Revive false");
+  const double revived = WhenLineRan(r, run, 6, "call Game.Revive false");
   ASSERT_GT(revived, failed) << r.output;
   const nlohmann::json after = ProbeAt(r, revived);
   EXPECT_EQ(after["ProtectObjective"]["health"], 5);
@@ -213,7 +218,7 @@ TEST(LevelOutcomeScenario, APlayerStandingWhereTheTowerStoodIsStoodOnTheRebuiltT
                                                   "1.5 call Game.Revive false\n"
                                                   "5 quit\n");
   ASSERT_EQ(r.status, 0) << r.output;
-  const double revived = FirstTime(r, "log", "text", run.dir().string() + "/play.txt:6: call Game.Revive false");
+  const double revived = WhenLineRan(r, run, 6, "call Game.Revive false");
   ASSERT_GE(revived, 0) << r.output;
   EXPECT_LT(ProbeAt(r, revived - 0.1)["PlayerController"]["position"][1].get<double>(), 2.0) << "on the ground first";
   EXPECT_GT(ProbeAt(r, revived + 0.05)["PlayerController"]["position"][1].get<double>(), 30.0) << "stood on the roof";
@@ -254,7 +259,7 @@ TEST(LevelOutcomeScenario, TheLastTitanDyingWhileTheReviveOfferIsOpenStillWinsTh
                                                   "1.6 probe\n"
                                                   "1.7 quit\n");
   ASSERT_EQ(r.status, 0) << r.output;
-  const double killed = FirstTime(r, "log", "text", run.dir().string() + "/play.txt:5: call Titan:Titan.GetKill");
+  const double killed = WhenLineRan(r, run, 5, "call Titan:Titan.GetKill");
   ASSERT_GT(killed, 0) << r.output;
   EXPECT_EQ(ProbeAt(r, killed - 0.25)["Game"]["state"], "Revive") << "the offer was open";
   EXPECT_GE(FirstTime(r, "analytics", "name", "fb_level_completed"), killed);
