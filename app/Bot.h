@@ -33,7 +33,7 @@ class Bot {
   // A throw is a press released a frame later on the same pixel; a swipe is long
   // and far enough never to be taken for one, and no longer than this on a
   // 1080-pixel-wide screen.
-  static constexpr float kMaxSwipePixels = 250.0f;
+  static constexpr float kMaxSwipePixels = 500.0f;
   // Hook throws reach no further than this.
   static constexpr float kHookReach = 90.0f;
   // A long throw arcs over its mark: the weak spot is thrown at from no further than this.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,19 +158,28 @@ TEST(LevelPanelsScenario, TakingEveryReviveItStopsAfterAFewALevelAndTheLevelIsLo
   const scenario::RunResult r = run.Run("--headless --bot --seed 1 --seconds 240 --bot-multiply none --bot-shop never "
                                         "--bot-revive accept --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
-  // What the bot pressed on each level, in order, up to the level's failure.
-  std::vector<std::vector<std::string>> levels(1);
+  // What the bot pressed on each level played, in order, and whether that level was lost.
+  struct Played {
+    std::vector<std::string> pressed;
+    bool lost = false;
+  };
+  std::vector<Played> levels;
   for (const nlohmann::json& e : r.trace) {
-    if (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton")) levels.back().push_back(e.value("why", ""));
-    if (Social(e, "fb_level_failed")) levels.emplace_back();
+    if (e.value("event", "") == "level_start") levels.emplace_back();
+    if (levels.empty()) continue;
+    if (Tapped(e, "ReviveButton") || Tapped(e, "CancelButton")) levels.back().pressed.push_back(e.value("why", ""));
+    if (Social(e, "fb_level_failed")) levels.back().lost = true;
   }
-  ASSERT_GE(levels.size(), 2u) << "the first level is lost";
+  // The bot may win a level now and then; the first one it loses tells the story.
+  const auto lost = std::find_if(levels.begin(), levels.end(), [](const Played& p) { return p.lost; });
+  ASSERT_NE(lost, levels.end()) << "a level is lost";
   // Three, as --bot-revive's help says.
   std::vector<std::string> expected(3, "ReviveButton");
   expected.emplace_back("CancelButton");
-  EXPECT_EQ(levels[0], expected);
-  ASSERT_FALSE(levels[1].empty()) << "the retried level is played on";
-  EXPECT_EQ(levels[1].front(), "ReviveButton") << "its revives are its own";
+  EXPECT_EQ(lost->pressed, expected);
+  ASSERT_NE(lost + 1, levels.end()) << "the lost level is retried";
+  ASSERT_FALSE((lost + 1)->pressed.empty()) << "the retried level is played on";
+  EXPECT_EQ((lost + 1)->pressed.front(), "ReviveButton") << "its revives are its own";
 }
 
 // One Titan among four pillars that strikes the player whenever it sees it near,
@@ -189,7 +199,7 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(16), kDuellist);
   // On this seed the Titan's blows knock the bot out within a minute.
   const scenario::RunResult r = run.Run(
-      "--headless --bot --seed 7 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
+      "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
       "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   double knockOut = -1, reward = -1, won = -1;

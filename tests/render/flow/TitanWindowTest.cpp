@@ -22,7 +22,7 @@ using captured::Frame;
 using captured::Hex;
 using captured::Rgb;
 
-constexpr const char* kRun = "--bot --seed 1 --scene LevelScene --size 540x960 --fixed-dt 0.0166667 --probe-every 0.1";
+constexpr const char* kRun = "--bot --seed 3 --scene LevelScene --size 540x960 --fixed-dt 0.0166667 --probe-every 0.1";
 
 // The weak spot's emission and the marker's gold, brighter and yellower than
 // anything else of the level below the HUD.
