@@ -17,11 +17,10 @@ struct OneColliderCast : btCollisionWorld::ConvexResultCallback {
   explicit OneColliderCast(const btVector3& dir) : direction(dir) {}
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() < 1e-12f) return m_closestHitFraction;
-    n.normalize();
-    if (n.dot(direction) > -1e-4f || (hit && !(r.m_hitFraction < fraction))) return m_closestHitFraction;
+    btVector3 n;
+    if (!StoppingNormal(r, normalInWorldSpace, direction, n) || (hit && !(r.m_hitFraction < fraction))) {
+      return m_closestHitFraction;
+    }
     normal = n;
     fraction = r.m_hitFraction;
     point = r.m_hitPointLocal;
@@ -127,9 +126,8 @@ bool ControllerSweeps::Sweep(const btVector3& from, const btVector3& to, SweepHi
     }
     if (r != CapsuleSweepResult::Hit || !(contact.fraction < best)) continue;
     // As the world sweep takes them: the nearest hit whose normal faces the motion.
-    if (contact.normal.length2() < 1e-12f) continue;
-    const btVector3 n = contact.normal.normalized();
-    if (n.dot(direction) > -1e-4f) continue;
+    btVector3 n;
+    if (!StoppingNormal(contact.normal, direction, n)) continue;
     best = contact.fraction;
     out.leaf = c.leaf;
     out.fraction = contact.fraction;

@@ -15,6 +15,7 @@ namespace engine {
 using detail::ColliderState;
 using detail::LeafPasses;
 using detail::OverlapVisitor;
+using detail::StoppingNormal;
 using detail::SweepHit;
 
 namespace {
@@ -148,12 +149,8 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderState* leaf = detail::LeafOf(r.m_hitCollisionObject, child);
     if (!LeafPasses(leaf, mask, triggers, exclude)) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    if (n.length2() < 1e-12f) return m_closestHitFraction;
-    n.normalize();
-    // A surface the shape slides along or moves away from does not stop it.
-    if (n.dot(direction) > -1e-4f) return m_closestHitFraction;
+    btVector3 n;
+    if (!StoppingNormal(r, normalInWorldSpace, direction, n)) return m_closestHitFraction;
     if (!keepStartHits && r.m_hitFraction <= 0) return m_closestHitFraction;
     if (all) {
       for (int i = 0; i < count; ++i) {

@@ -12,6 +12,22 @@ namespace engine::detail {
 // Whether a query sees `cs`.
 bool LeafPasses(const ColliderState* cs, LayerMask mask, bool hitTriggers, const Node* excludeSubtree);
 
+// A hit normal in world space, made unit length into `normal`; false when it does not
+// stop a motion along `direction` (degenerate, or a surface slid along or moved away
+// from). The second form takes a sweep's hit as Bullet reports it.
+inline bool StoppingNormal(const btVector3& worldNormal, const btVector3& direction, btVector3& normal) {
+  if (worldNormal.length2() < 1e-12f) return false;
+  normal = worldNormal.normalized();
+  return normal.dot(direction) <= -1e-4f;
+}
+inline bool StoppingNormal(const btCollisionWorld::LocalConvexResult& hit, bool normalInWorldSpace,
+                           const btVector3& direction, btVector3& normal) {
+  const btVector3 world = normalInWorldSpace
+                              ? hit.m_hitNormalLocal
+                              : hit.m_hitCollisionObject->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+  return StoppingNormal(world, direction, normal);
+}
+
 struct SweepHit {
   ColliderState* leaf = nullptr;
   float fraction = 1;

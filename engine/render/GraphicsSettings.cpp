@@ -19,15 +19,9 @@ void ReadInRange(int& out, const Json& j, ReadContext& ctx, int low, int high) {
 
 }  // namespace
 
-GraphicsSettings ParseGraphicsSettings(const std::string& jsonText, const std::string& file) {
+GraphicsSettings ReadGraphicsSettings(const Json& j, const std::string& file) {
   ReadContext ctx;
   ctx.where.file = file;
-  Json j;
-  try {
-    j = Json::parse(jsonText);
-  } catch (const Json::parse_error& e) {
-    ctx.Fail(std::string("not valid JSON: ") + e.what());
-  }
   if (!j.is_object()) ctx.Fail("expected an object of graphics settings");
   GraphicsSettings out;
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -43,10 +37,23 @@ GraphicsSettings ParseGraphicsSettings(const std::string& jsonText, const std::s
   return out;
 }
 
+GraphicsSettings ParseGraphicsSettings(const std::string& jsonText, const std::string& file) {
+  Json j;
+  try {
+    j = Json::parse(jsonText);
+  } catch (const Json::parse_error& e) {
+    ReadContext ctx;
+    ctx.where.file = file;
+    ctx.Fail(std::string("not valid JSON: ") + e.what());
+  }
+  return ReadGraphicsSettings(j, file);
+}
+
 GraphicsSettings LoadGraphicsSettings(ContentLibrary& content) {
   if (!content.Exists(GraphicsSettings::kFile)) return {};
-  return ParseGraphicsSettings(content.File(GraphicsSettings::kFile).dump(),
-                               (content.root() / GraphicsSettings::kFile).string());
+  // The library has read the file already.
+  return ReadGraphicsSettings(content.File(GraphicsSettings::kFile),
+                              (content.root() / GraphicsSettings::kFile).string());
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "engine/content/ContentJson.h"
+
 namespace engine {
 
 class ContentLibrary;
@@ -26,6 +28,8 @@ struct GraphicsSettings {
 // Reads a settings file's text. Throws ContentError naming the file and the field:
 // not JSON, an unknown field, a wrong type, a value out of range.
 GraphicsSettings ParseGraphicsSettings(const std::string& jsonText, const std::string& file);
+// The same, from the file's JSON already read.
+GraphicsSettings ReadGraphicsSettings(const Json& json, const std::string& file);
 // The content's settings/graphics.json, or the defaults when it has none.
 GraphicsSettings LoadGraphicsSettings(ContentLibrary& content);
 

@@ -190,8 +190,7 @@ void PlayerMovementController::ReturnToLastFooting() {
   // ground (something came to stand there): it would fall from it for ever, so it
   // goes back to where the level put it.
   Vec3 to = lastFooting_;
-  if (setBack_ && Vec3::Distance(lastFooting_, lastSetBackTo_) < 1.0f) to = startFooting_;
-  setBack_ = true;
+  if (lastSetBackTo_ && Vec3::Distance(lastFooting_, *lastSetBackTo_) < 1.0f) to = startFooting_;
   lastSetBackTo_ = to;
   node().position(to + Vec3::up() * 0.5f);
 }

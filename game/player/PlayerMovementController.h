@@ -4,6 +4,7 @@
 // moves the capsule, probes for ground and keeps the animation states in step.
 // It decides nothing: PlayerController calls its actions.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,8 +159,7 @@ class PlayerMovementController : public engine::Component {
   bool firstFrame_ = true;
   engine::Vec3 lastFooting_;  // where the player last stood on the ground
   engine::Vec3 startFooting_;  // where the level put it
-  bool setBack_ = false;
-  engine::Vec3 lastSetBackTo_;
+  std::optional<engine::Vec3> lastSetBackTo_;  // where it was last set back to, once it has been
   float lastJumped_ = -10;
   engine::RaycastHit lastGround_;
   engine::Vec3 nonMovementSpeed_;
