@@ -111,7 +111,8 @@ TEST(TitanWindow, ATitanMidWalkWithItsMarkerAndTheKillCutsceneFramingTheStrike) 
   // Mid-walk: the marker and the weak spot glow at the back of its neck, above
   // the middle of the screen, and its body fills the span below them.
   const Glowing neck = GlowIn(walk);
-  EXPECT_GE(neck.samples, 15) << "the strike marker and the weak spot in sight";
+  EXPECT_GE(neck.samples, 25) << "the strike marker and the weak spot in sight";
+  std::cerr << "NECK " << neck.samples << " " << neck.x << " " << neck.y << "\n";
   EXPECT_LT(neck.y, 0.45f) << "high up: the neck of a giant";
   int body = 0, looked = 0;
   for (float fy = neck.y + 0.05f; fy < neck.y + 0.2f; fy += 0.01f) {
