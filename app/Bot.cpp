@@ -11,6 +11,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/InputModule.h"
 #include "engine/math/Mathf.h"
+#include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "game/titans/ProtectObjective.h"
@@ -28,9 +29,14 @@ constexpr float kWayRound = 30.0f;
 constexpr float kNoWay = 1e6f;
 // A Titan's fists come down within about 10 units of it: this is well clear.
 constexpr float kClearOfBlow = 20.0f;
+// Round a Titan that hunts the player: this far from it (its blow reaches about 14),
+// aiming this many degrees further round than where the player is.
+constexpr float kOrbitRadius = 22.0f;
+constexpr float kOrbitLead = 60.0f;
 // Swipes are sized on a screen this wide and scaled to the real one.
 constexpr float kReferenceWidth = 1080.0f;
-constexpr float kSwipePixelsPerDegree = 4.0f;
+// The level's camera turns 0.12 degrees for each pixel a finger crosses on that screen.
+constexpr float kSwipePixelsPerDegree = 1.0f / 0.12f;
 // A player on the move that has gone no further than this in this long is held by something.
 constexpr float kStuckDistance = 2.0f;
 constexpr double kStuckSeconds = 1.5;
@@ -189,21 +195,30 @@ void Bot::Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* s
         Tap(*spot, "the weak spot");
         return;
       }
+      // Close behind a Titan its neck is high above the view: look up at it (and round,
+      // when it is off to a side), swipe after swipe, before it turns.
+      LookAt(shape->bounds().center);
+      return;
     }
     SwipeToward(player, titan.position);
     return;
   }
 
   // Props that are better places to strike from than where the player is bring it round.
+  // A throw that left the player where it was (the prop it stands on, one it cannot
+  // reach past an edge) is not thrown again from there: it runs on instead.
+  const bool wentNowhere = lastThrowFrom_ && Vec3::Distance(*lastThrowFrom_, player) < kStuckDistance;
   const float here = StrikingPlace(player, titan.position, facing);
-  if (auto prop = PickProp(engine, player, here + 3.0f, [&](const Vec3& p) {
-        // Not into its arms: the props right in front of it count for less.
-        const float front = -Behindness(p, titan.position, facing);
-        const float side = std::abs(Vec3::Dot((p - titan.position).horizontal(), Vec3::Cross(Vec3::up(), facing)));
-        // Beyond this it is no way round the Titan: over the level's back wall lies nothing.
-        if (Vec3::Distance(p.horizontal(), titan.position.horizontal()) > kWayRound) return -kNoWay;
-        return StrikingPlace(p, titan.position, facing) - (front > 0 && side < 12.0f ? 20.0f : 0.0f);
-      })) {
+  const auto furtherRound = [&](const Vec3& p) {
+    // Not into its arms: the props right in front of it count for less.
+    const float front = -Behindness(p, titan.position, facing);
+    const float side = std::abs(Vec3::Dot((p - titan.position).horizontal(), Vec3::Cross(Vec3::up(), facing)));
+    // Beyond this it is no way round the Titan: over the level's back wall lies nothing.
+    if (Vec3::Distance(p.horizontal(), titan.position.horizontal()) > kWayRound) return -kNoWay;
+    return StrikingPlace(p, titan.position, facing) - (front > 0 && side < 12.0f ? 20.0f : 0.0f);
+  };
+  if (auto prop = wentNowhere ? std::nullopt : PickProp(engine, player, here + 3.0f, furtherRound)) {
+    lastThrowFrom_ = player;
     Tap(*prop, "a prop further round");
     return;
   }
@@ -213,6 +228,14 @@ void Bot::Fight(engine::Engine& engine, const BotTitan& titan, const BotTitan* s
   if (sideOf_ != titan.node) {
     sideOf_ = titan.node;
     side_ = engine.random().value() < 0.5f ? 25.0f : -25.0f;
+  }
+  if (titan.chasing) {
+    // A Titan hunting the player walks at it and turns after it: run round it, just
+    // out of its reach, on the side the player is already on, toward its back.
+    const Vec3 away = (player - titan.position).horizontal().normalized();
+    const float toBack = Vec3::Dot(away, Vec3::Cross(Vec3::up(), facing)) >= 0 ? kOrbitLead : -kOrbitLead;
+    SwipeToward(player, titan.position + engine::Quat::AngleAxis(toBack, Vec3::up()) * away * kOrbitRadius);
+    return;
   }
   const Vec3 side = Vec3::Cross(Vec3::up(), facing) * side_;
   SwipeToward(player, titan.position - facing * 25.0f + side);
@@ -267,6 +290,28 @@ void Bot::SwipeToward(const Vec3& player, const Vec3& goal) {
                                         kMaxSwipePixels * w / kReferenceWidth);
   const Vec2 from{w * 0.5f - dx * 0.5f, h * 0.5f};
   Swipe(from, {from.x + dx, from.y});
+}
+
+void Bot::LookAt(const Vec3& point) {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const Vec3 eye = camera->node().position();
+  const Vec3 look = camera->node().forward();
+  const Vec3 to = point - eye;
+  const float turn = Vec3::SignedAngle(look.horizontal(), to.horizontal(), Vec3::up());
+  const float rise = std::atan2(to.y, to.horizontal().magnitude()) * engine::Mathf::Rad2Deg -
+                     std::asin(engine::Mathf::Clamp(look.y, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
+  const float w = static_cast<float>(camera->pixelWidth());
+  const float h = static_cast<float>(camera->pixelHeight());
+  const float perDegree = kSwipePixelsPerDegree * w / kReferenceWidth;
+  const float most = kMaxSwipePixels * w / kReferenceWidth;
+  // A finger moved up looks up.
+  const Vec2 move{engine::Mathf::Clamp(turn * perDegree, -most, most),
+                  engine::Mathf::Clamp(rise * perDegree, -most, most)};
+  const Vec2 from{w * 0.5f - move.x * 0.5f, h * 0.5f - move.y * 0.5f};
+  Swipe(from, {from.x + move.x, from.y + move.y});
+  // The next look comes as soon as this swipe is done, not a think later.
+  nextThink_ = 0;
 }
 
 void Bot::TurnAside() {

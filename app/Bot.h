@@ -4,8 +4,9 @@
 // and answers only with taps and drags on screen positions, pushed into the input
 // as a finger's would be: it throws the hook at props that lead behind the Titan
 // it goes for (the nearest, or one raiding the tower), away from a Titan that
-// strikes at it, and at the weak spot once it is behind one; with nothing useful
-// in view it swipes to turn the view. Its choices
+// strikes at it, and at the weak spot once it is behind one (looking up at the
+// neck first when it is close); with nothing useful in view it swipes to turn the
+// view, and runs round a Titan that hunts it toward its back. Its choices
 // draw on the game's seeded random source, so a seed replays a run.
 
 #include <nlohmann/json.hpp>
@@ -63,6 +64,9 @@ class Bot {
   std::optional<engine::Vec2> PickProp(engine::Engine& engine, const engine::Vec3& player, float atLeast, Score score);
   static std::optional<engine::Vec2> OnScreen(const engine::Vec3& world);
   void SwipeToward(const engine::Vec3& player, const engine::Vec3& goal);
+  // A swipe that turns the view round and up or down toward `point`; the bot looks
+  // again as soon as it is done.
+  void LookAt(const engine::Vec3& point);
   // A full swipe toward the side it goes round by.
   void TurnAside();
 
@@ -83,6 +87,8 @@ class Bot {
   double stuckSince_ = 0;
   double lastOnTheMove_ = -1e9;
   int stuckTries_ = 0;
+  // Where the player was when it last threw at a prop to go round a Titan.
+  std::optional<engine::Vec3> lastThrowFrom_;
 
   // The gesture under way: points to visit, one a frame, pressed along them.
   std::vector<engine::Vec2> path_;

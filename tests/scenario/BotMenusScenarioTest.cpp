@@ -25,7 +25,7 @@ std::vector<std::string> Story(const scenario::RunResult& r, const std::string& 
     if (event == "bot" && e.value("gesture", "") == "tap") {
       const std::string why = e.value("why", "");
       const bool fight = why.find("prop") != std::string::npos || why.find("weak spot") != std::string::npos ||
-                         why.find("blow") != std::string::npos;
+                         why.find("blow") != std::string::npos || why.find("corner") != std::string::npos;
       if (!fight) story.push_back("tap " + why);
     } else if (event == "scene_loaded") {
       story.push_back("scene " + e.value("scene", ""));
@@ -41,7 +41,7 @@ std::vector<std::string> Story(const scenario::RunResult& r, const std::string& 
 
 TEST(BotMenusScenario, FromAnEmptyProfileTheBotPlaysTheFirstRunMenuTheTutorialALevelAndTheNextStartScreen) {
   scenario::TitansRun run;
-  const scenario::RunResult r = run.Run("--headless --bot --bot-shop always --seed 1 --seconds 60");
+  const scenario::RunResult r = run.Run("--headless --bot --bot-shop always --seed 1 --seconds 150");
   ASSERT_EQ(r.status, 0) << r.output;
   // What the level's win saves is the panels' business; the shop's save takes the
   // price off the balance the panels left.

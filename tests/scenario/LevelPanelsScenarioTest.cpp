@@ -151,12 +151,23 @@ TEST(LevelPanelsScenario, TheReviveOfferTakenLetRunOutOrCancelled) {
   }
 }
 
+// Six Titans round the tower: they bring it down again within seconds of each
+// revive, far sooner than the bot can kill them all.
+constexpr const char* kTowerRingedRound = R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
+    {"template": "Titan", "name": "TitanLeft", "position": [-12, 0, -28], "rotation": [0, 180, 0]},
+    {"template": "Titan", "name": "TitanMiddle", "position": [0, 0, -24], "rotation": [0, 180, 0]},
+    {"template": "Titan", "name": "TitanRight", "position": [12, 0, -28], "rotation": [0, 180, 0]},
+    {"template": "Titan", "name": "TitanFarLeft", "position": [-24, 0, -40], "rotation": [0, 90, 0]},
+    {"template": "Titan", "name": "TitanFarRight", "position": [24, 0, -40], "rotation": [0, 270, 0]},
+    {"template": "Titan", "name": "TitanBack", "position": [0, 0, -56], "rotation": [0, 0, 0]}]})";
+
 // Told to take every revive on a level it cannot win, the bot takes a few, then
 // cancels the next offer: the level is lost and retried, and the retry has its
 // own few revives.
 TEST(LevelPanelsScenario, TakingEveryReviveItStopsAfterAFewALevelAndTheLevelIsLost) {
   scenario::TitansRun run;
-  const auto content = scenario::ArenaContent(run, kTowerUnderSiege, kBesiegers);
+  const auto content = scenario::ArenaContent(run, kTowerRingedRound, kBesiegers);
   const scenario::RunResult r = run.Run("--headless --bot --seed 1 --seconds 240 --bot-multiply none --bot-shop never "
                                         "--bot-revive accept --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
