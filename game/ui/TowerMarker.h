@@ -62,7 +62,7 @@ class TowerMarker : public engine::Component {
   // at the bottom, in canvas units.
   float edgeMargin_ = 90.0f;
   float topMargin_ = 340.0f;
-  float bottomMargin_ = 300.0f;
+  float bottomMargin_ = 340.0f;
   // How far above the tower's foot the marker aims, world units.
   float aimHeight_ = 8.0f;
   float alertSeconds_ = 4.0f;
