@@ -1,7 +1,9 @@
 #include "game/ui/GameUiComponents.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "game/ui/HookHint.h"
 #include "game/ui/TapHereMessage.h"
+#include "game/ui/TowerMarker.h"
 #include "game/ui/UIGenericButton.h"
 #include "game/ui/UILevel.h"
 #include "game/ui/UIMainMenu.h"
@@ -27,4 +29,6 @@ void RegisterGameUiComponents(engine::ComponentRegistry& registry) {
   registry.Register<UITravelCoin>();
   registry.Register<UIPowerUpsPanel>();
   registry.Register<TapHereMessage>();
+  registry.Register<HookHint>();
+  registry.Register<TowerMarker>();
 }

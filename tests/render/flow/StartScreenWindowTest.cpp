@@ -31,15 +31,17 @@ struct Orientation {
   float playX;     // on the play button, clear of its label
   float balanceX;  // the coin icon of the start screen's balance
   float barX;      // on the HUD's health and tower bars
-  float hudCoinX;  // the coin icon of the HUD's counter
+  float healthY, towerY;
+  float hudCoinX, hudCoinY;  // the coin icon of the HUD's counter
   float grassX, grassY;  // open ground in front of the player
 };
 
 TEST(StartScreenWindow, TheStartScreenOverTheLevelThenTheHud) {
   if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
   const Orientation orientations[] = {
-      {"portrait", 540, 960, 0.26f, 0.73f, 0.3f, 0.774f, 0.75f, 0.62f},
-      {"landscape", 960, 540, 0.425f, 0.915f, 0.094f, 0.927f, 0.45f, 0.55f},
+      {"portrait", 540, 960, 0.26f, 0.73f, 0.3f, 0.081f, 0.131f, 0.774f, 0.083f, 0.75f, 0.62f},
+      // The HUD is half as large again on a landscape screen.
+      {"landscape", 960, 540, 0.425f, 0.915f, 0.094f, 0.091f, 0.166f, 0.898f, 0.093f, 0.45f, 0.55f},
   };
   for (const Orientation& o : orientations) {
     SCOPED_TRACE(o.name);
@@ -82,12 +84,12 @@ TEST(StartScreenWindow, TheStartScreenOverTheLevelThenTheHud) {
 
     // The HUD: red health and blue tower bars top left, the coin counter top
     // right, and the start screen gone.
-    const Rgb health = hud.At(o.barX, 0.081f), tower = hud.At(o.barX, 0.131f);
+    const Rgb health = hud.At(o.barX, o.healthY), tower = hud.At(o.barX, o.towerY);
     EXPECT_GT(health.r, 200);
     EXPECT_LT(health.g, 120);
     EXPECT_GT(tower.b, 200);
     EXPECT_LT(tower.r, 140);
-    const Rgb coin = hud.At(o.hudCoinX, 0.083f);
+    const Rgb coin = hud.At(o.hudCoinX, o.hudCoinY);
     EXPECT_TRUE(Gold(coin)) << "the coin counter's icon: " << int(coin.r) << " " << int(coin.g) << " " << int(coin.b);
     EXPECT_FALSE(Near(hud.At(o.playX, 0.81f), kPlay)) << "the play button left with the start screen";
     EXPECT_TRUE(LitGround(hud.At(o.grassX, o.grassY), horizon));
