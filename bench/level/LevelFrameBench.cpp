@@ -97,8 +97,12 @@ class BusiestLevel {
     titans_[static_cast<size_t>(bursts_++) % titans_.size()]->GetComponent<CoinLauncher>()->Launch();
   }
 
-  // True when the tower is one blow from falling.
-  bool TowerFalling() const { return ProtectObjective::instance && ProtectObjective::instance->health() <= 1; }
+  // True when the tower has lost half its parts: several Titans may strike it in the
+  // same frame, so it is rebuilt well before its last blow.
+  bool TowerFalling() const {
+    const ProtectObjective* tower = ProtectObjective::instance.get();
+    return tower && tower->health() * 2 <= tower->maxHealth();
+  }
   void RebuildTower() { ProtectObjective::instance->Restore(); }
 
   int Walking() const {
