@@ -97,8 +97,12 @@ class BusiestLevel {
     titans_[static_cast<size_t>(bursts_++) % titans_.size()]->GetComponent<CoinLauncher>()->Launch();
   }
 
-  // True when the tower is one blow from falling.
-  bool TowerFalling() const { return ProtectObjective::instance && ProtectObjective::instance->health() <= 1; }
+  // True when the tower has lost half its parts: several Titans may strike it in the
+  // same frame, so it is rebuilt well before its last blow.
+  bool TowerFalling() const {
+    const ProtectObjective* tower = ProtectObjective::instance.get();
+    return tower && tower->health() * 2 <= tower->maxHealth();
+  }
   void RebuildTower() { ProtectObjective::instance->Restore(); }
 
   int Walking() const {
@@ -120,6 +124,7 @@ class BusiestLevel {
     return static_cast<int>(coins.size());
   }
   bool Playing() const { return bench::LevelRun::Playing(); }
+  size_t pooledInstances() { return run_.engine.pool().madeCount(); }
   bool hooking() const { return player_->hooking(); }
   size_t draws() const { return list_.draws.size(); }
   size_t titans() const { return titans_.size(); }
@@ -182,6 +187,7 @@ void RunBusiestLevel(benchmark::State& state) {
       return;
     }
     level.SetUp();
+    const size_t pooledAtLoad = level.pooledInstances();
     // Warm up: the Titans on their way, a few throws, bursts overlapping as they
     // do in play (their pools at their working sizes), buffers at theirs.
     for (int i = 0; i < 4 * kCoinsEvery; ++i) PlayFrame(level, i);
@@ -232,6 +238,8 @@ void RunBusiestLevel(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(level.draws());
     state.counters["towerRebuilt"] = rebuilt;
     state.counters["playing"] = level.Playing();
+    // Instances the pools had to build in play, over those the level made at its load.
+    state.counters["pooledMadeInPlay"] = static_cast<double>(level.pooledInstances() - pooledAtLoad);
   }
   User::Forget();
 }

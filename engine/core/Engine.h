@@ -83,6 +83,9 @@ class Engine final : public EngineView {
     return pool_.Spawn(templateName, position, rotation, parent);
   }
   void Despawn(SceneObject& object) override { pool_.Despawn(object); }
+  void FillPool(const std::string& templateName, size_t count, Scene& scene) override {
+    pool_.Fill(templateName, count, scene);
+  }
   ObjectPool& pool() { return pool_; }
   void MoveToKeepAlive(SceneObject& object) override;
   SceneObject* FindObject(const std::string& name) const override;

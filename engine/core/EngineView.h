@@ -53,6 +53,8 @@ class EngineView {
   virtual SceneObject& Spawn(const std::string& templateName, const Vec3& position = {},
                              const Quat& rotation = Quat::identity(), Node* parent = nullptr) = 0;
   virtual void Despawn(SceneObject& object) = 0;
+  // Spares of a template made at a level's load, for Spawn to take up in its play.
+  virtual void FillPool(const std::string& templateName, size_t count, Scene& scene) = 0;
   virtual void MoveToKeepAlive(SceneObject& object) = 0;
 
   // --- lookups ---

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineView.h"
 #include "engine/core/PooledObject.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 
@@ -37,7 +38,30 @@ SceneObject& ObjectPool::Spawn(const std::string& templateName, const Vec3& posi
   }
   SceneObject& made = engine_.Instantiate(templateName, position, rotation, parent);
   made.AddComponent<PooledObject>(static_cast<size_t>(&spares - pools_.data())).Remember();
+  ++spares.made;
   return made;
+}
+
+void ObjectPool::Fill(const std::string& templateName, size_t count, Scene& scene) {
+  Spares& spares = SparesOf(templateName);
+  size_t have = 0;
+  for (const Ref<SceneObject>& o : spares.objects) have += o && &o->scene() == &scene;
+  if (have >= count) return;
+  // Room for every instance to come back at once.
+  spares.objects.reserve(spares.objects.size() + count - have);
+  SceneObject& holder = engine_.CreateObject("Spares", &scene);
+  holder.SetActive(false);
+  for (; have < count; ++have) {
+    SceneObject& made = engine_.Instantiate(templateName, {}, Quat::identity(), &holder.node());
+    PooledObject& pooled = made.AddComponent<PooledObject>(static_cast<size_t>(&spares - pools_.data()));
+    pooled.Remember();
+    pooled.spare(true);
+    made.SetActive(false);
+    made.node().SetParent(nullptr, false);
+    spares.objects.push_back(&made);
+    ++spares.made;
+  }
+  engine_.Destroy(holder);
 }
 
 void ObjectPool::Despawn(SceneObject& object) {
@@ -60,6 +84,12 @@ void ObjectPool::Despawn(SceneObject& object) {
   object.SetActive(false);
   pooled->Restore();
   pools_[pooled->pool()].objects.push_back(&object);
+}
+
+size_t ObjectPool::madeCount() const {
+  size_t n = 0;
+  for (const Spares& s : pools_) n += s.made;
+  return n;
 }
 
 size_t ObjectPool::spareCount(const std::string& templateName) const {

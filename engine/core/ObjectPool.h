@@ -22,6 +22,7 @@ namespace engine {
 
 class EngineView;
 class Node;
+class Scene;
 class SceneObject;
 
 class ObjectPool {
@@ -35,13 +36,23 @@ class ObjectPool {
   // hides until that one's next use; any other object is destroyed.
   void Despawn(SceneObject& object);
 
+  // Makes spares of `templateName` in `scene` until it has `count` there, so that
+  // play takes them up rather than building new ones. They are built under a
+  // switched-off holder: none of them wakes, plays its sound or enters the physics
+  // world until it is spawned.
+  void Fill(const std::string& templateName, size_t count, Scene& scene);
+
   // Spare instances of a template (live ones, in any scene).
   size_t spareCount(const std::string& templateName) const;
+  // Instances this pool has made, of every template, spare or in use (or gone with
+  // their scene).
+  size_t madeCount() const;
 
  private:
   struct Spares {
     std::string templateName;
     std::vector<Ref<SceneObject>> objects;
+    size_t made = 0;
   };
   Spares& SparesOf(const std::string& templateName);
 

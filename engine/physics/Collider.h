@@ -5,6 +5,7 @@
 // Shape sizes are read with the node's scale when the collider enters the world.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/MotionInterpolation.h"
@@ -67,6 +68,9 @@ class Collider : public Component {
   friend struct detail::ColliderState;
   PhysicsWorld* world_ = nullptr;
   detail::ColliderState* state_ = nullptr;
+  // Its shape (and standalone object) while it is switched off, taken up again when
+  // it comes back with the same shape: pooled objects come and go all through play.
+  std::unique_ptr<detail::ColliderState> spare_;
   bool pending_ = false;
   InterpolatedNode drawnBetweenSteps_;
   bool MovesItself() const;

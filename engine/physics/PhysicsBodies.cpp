@@ -19,7 +19,7 @@ namespace engine {
 
 using detail::BodyState;
 using detail::ColliderState;
-using detail::EraseOwned;
+using detail::TakeOwned;
 using detail::EraseValue;
 using detail::JointState;
 
@@ -117,14 +117,35 @@ void PhysicsWorld::Impl::ApplyContinuousCollision(BodyState& bs) {
   rb.setCcdSweptSphereRadius(thickness * kSweptSphereShare);
 }
 
+// The body's state as made: its spare one (kept from when it was switched off, its
+// compound empty) with its Bullet body made anew in place, or a new one.
+std::unique_ptr<BodyState> PhysicsWorld::Impl::BodyStateFor(RigidBody& b) {
+  std::unique_ptr<BodyState> bs = std::move(b.spare_);
+  if (bs) {
+    BodyState fresh;
+    fresh.compound = std::move(bs->compound);
+    fresh.rb = std::move(bs->rb);
+    fresh.entry = std::move(bs->entry);
+    fresh.colliders = std::move(bs->colliders);  // empty; keeps its room
+    *bs = std::move(fresh);
+  } else {
+    bs = std::make_unique<BodyState>();
+    bs->compound = std::make_unique<btCompoundShape>(false, 0);
+  }
+  const btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, bs->compound.get(), btVector3(0, 0, 0));
+  if (bs->rb) {
+    detail::Remake(*bs->rb, info);
+  } else {
+    bs->rb = std::make_unique<btRigidBody>(info);
+  }
+  bs->body = &b;
+  return bs;
+}
+
 void PhysicsWorld::Impl::CreateBody(RigidBody& b) {
   b.pending_ = false;
-  auto owned = std::make_unique<BodyState>();
+  std::unique_ptr<BodyState> owned = BodyStateFor(b);
   BodyState& bs = *owned;
-  bs.body = &b;
-  bs.compound = std::make_unique<btCompoundShape>(false, 0);
-  btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, bs.compound.get(), btVector3(0, 0, 0));
-  bs.rb = std::make_unique<btRigidBody>(info);
   bs.rb->setUserIndex(detail::kBodyObject);
   bs.rb->setUserPointer(&bs);
   const Node& n = b.node();
@@ -135,7 +156,13 @@ void PhysicsWorld::Impl::CreateBody(RigidBody& b) {
   bs.rb->setInterpolationWorldTransform(t);
   b.state_ = &bs;
   bodies.push_back(std::move(owned));
-  bodiesByObject.emplace(&b.sceneObject(), &b);
+  if (bs.entry) {
+    bs.entry.key() = &b.sceneObject();
+    bs.entry.mapped() = &b;
+    bodiesByObject.insert(std::move(bs.entry));
+  } else {
+    bodiesByObject.emplace(&b.sceneObject(), &b);
+  }
   ApplyBodyProperties(bs);
   if (!b.isKinematic()) {
     if (b.hasPendingVelocity_) bs.rb->setLinearVelocity(ToBt(b.pendingVelocity_));
@@ -206,12 +233,12 @@ void PhysicsWorld::Impl::RemoveBody(RigidBody& b) {
   const auto [first, last] = bodiesByObject.equal_range(&b.sceneObject());
   for (auto it = first; it != last; ++it) {
     if (it->second == &b) {
-      bodiesByObject.erase(it);
+      bs->entry = bodiesByObject.extract(it);
       break;
     }
   }
   b.state_ = nullptr;
-  EraseOwned(bodies, bs);
+  b.spare_ = TakeOwned(bodies, bs);
 }
 
 }  // namespace engine

@@ -11,6 +11,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Quat.h"
@@ -22,6 +25,7 @@ class Collider;
 class RigidBody;
 class Joint;
 class Node;
+class SceneObject;
 
 inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -33,6 +37,29 @@ namespace detail {
 
 struct BodyState;
 
+// The bodies in the world by the object carrying them.
+using BodiesByObject = std::unordered_multimap<const SceneObject*, RigidBody*>;
+
+// Puts a Bullet object back as its constructor left it, in the memory it has.
+template <class T, class... Args>
+void Remake(T& object, Args&&... args) {
+  object.~T();
+  ::new (static_cast<void*>(&object)) T(std::forward<Args>(args)...);
+}
+
+// What a collider's shape is made of: two colliders with equal specs get equal shapes,
+// so a collider switched off and on again keeps its shape while its spec holds.
+struct ShapeSpec {
+  enum class Kind { None, Controller, Box, Sphere, CapsuleX, CapsuleY, CapsuleZ, Mesh };
+  Kind kind = Kind::None;
+  // Half extents (box), radius and cylinder length (capsules, the controller's
+  // capsule), radius (sphere).
+  btVector3 size{0, 0, 0};
+  btScalar margin = 0;  // boxes only
+
+  bool operator==(const ShapeSpec& o) const { return kind == o.kind && size == o.size && margin == o.margin; }
+};
+
 // Bullet objects carry one of these in their user index.
 enum ObjectKind : int { kStandaloneObject = 1, kBodyObject = 2 };
 
@@ -40,6 +67,7 @@ enum ObjectKind : int { kStandaloneObject = 1, kBodyObject = 2 };
 // (standalone) or its place in a body's compound shape.
 struct ColliderState {
   Collider* collider = nullptr;
+  ShapeSpec spec;
   std::unique_ptr<btCollisionShape> shape;
   // Triangle data a mesh shape points into.
   std::vector<btScalar> meshVertices;
@@ -71,6 +99,8 @@ struct BodyState {
   btTransform offset = btTransform::getIdentity();  // Bullet's body frame in the node's frame
   bool direct = false;                              // Bullet holds colliders[0]'s shape itself
   std::unique_ptr<btRigidBody> rb;
+  // Its entry in the world's bodies by object, kept while the body is switched off.
+  BodiesByObject::node_type entry;
   std::vector<ColliderState*> colliders;
   Vec3 lastPosition;  // node pose last synced either way
   Quat lastRotation;

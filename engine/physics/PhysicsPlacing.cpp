@@ -38,13 +38,32 @@ RigidBody* PhysicsWorld::Impl::FindBodyFor(const Collider& c) const {
   return nullptr;
 }
 
+// The collider's state: its spare one when its shape is still what it would be made
+// now (reset, keeping the shape and standalone object), or a new one.
+std::unique_ptr<ColliderState> PhysicsWorld::Impl::StateFor(Collider& c) {
+  std::unique_ptr<ColliderState> spare = std::move(c.spare_);
+  if (spare && spare->shape && spare->spec == detail::SpecOf(c)) {
+    ColliderState fresh;
+    fresh.spec = spare->spec;
+    fresh.shape = std::move(spare->shape);
+    fresh.object = std::move(spare->object);
+    fresh.isController = fresh.spec.kind == detail::ShapeSpec::Kind::Controller;
+    *spare = std::move(fresh);
+    spare->collider = &c;
+    return spare;
+  }
+  auto made = std::make_unique<ColliderState>();
+  made->collider = &c;
+  if (!BuildShape(c, *made)) return nullptr;
+  return made;
+}
+
 void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
   c.pending_ = false;
-  auto owned = std::make_unique<ColliderState>();
+  std::unique_ptr<ColliderState> owned = StateFor(c);
+  if (!owned) return;
   ColliderState& cs = *owned;
-  cs.collider = &c;
   cs.isTrigger = c.isTrigger();
-  if (!BuildShape(c, cs)) return;
   RigidBody* rb = FindBodyFor(c);
   cs.attached = rb;
   const bool isMesh = dynamic_cast<MeshCollider*>(&c) != nullptr;
@@ -61,9 +80,14 @@ void PhysicsWorld::Impl::PlaceCollider(Collider& c) {
     cs.bodySlot = bs.colliders.size();
     bs.colliders.push_back(&cs);
     cs.body = &bs;
+    cs.object.reset();  // it stood alone before (it was a trigger)
     MarkShapeDirty(bs);
   } else {
-    cs.object = std::make_unique<btCollisionObject>();
+    if (cs.object) {
+      detail::Remake(*cs.object);
+    } else {
+      cs.object = std::make_unique<btCollisionObject>();
+    }
     btCollisionObject& o = *cs.object;
     o.setCollisionShape(cs.shape.get());
     o.setUserIndex(detail::kStandaloneObject);
@@ -133,7 +157,10 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c) {
     SwapRemove(standalone, cs->standaloneSlot, [](ColliderState* moved, size_t i) { moved->standaloneSlot = i; });
   }
   c.state_ = nullptr;
+  std::unique_ptr<ColliderState> kept = std::move(colliders[cs->slot]);
   SwapRemove(colliders, cs->slot, [](const std::unique_ptr<ColliderState>& moved, size_t i) { moved->slot = i; });
+  // A mesh's triangle data is large and static geometry seldom comes back: it goes.
+  if (kept->spec.kind != detail::ShapeSpec::Kind::Mesh) c.spare_ = std::move(kept);
 }
 
 void PhysicsWorld::Impl::Flush() {

@@ -31,6 +31,7 @@ struct PhysicsWorld::Impl {
 
   // Colliders (PhysicsPlacing.cpp).
   RigidBody* FindBodyFor(const Collider& c) const;
+  std::unique_ptr<detail::ColliderState> StateFor(Collider& c);
   void PlaceCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void AddArrivingObjects();
@@ -38,6 +39,7 @@ struct PhysicsWorld::Impl {
   void Flush();
 
   // Bodies (PhysicsBodies.cpp).
+  std::unique_ptr<detail::BodyState> BodyStateFor(RigidBody& b);
   void CreateBody(RigidBody& b);
   void RemoveBody(RigidBody& b);
   void ApplyBodyProperties(detail::BodyState& bs);
@@ -68,7 +70,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<detail::BodyState>> bodies;
   // The bodies in the world by the object carrying them: a collider finds the body it
   // joins by walking up its ancestors, never by scanning their components.
-  std::unordered_multimap<const SceneObject*, RigidBody*> bodiesByObject;
+  detail::BodiesByObject bodiesByObject;
   std::vector<std::unique_ptr<detail::JointState>> joints;
   // Waiting to be placed. Leaving while waiting only clears the component's pending
   // flag (the handle reads empty once it is destroyed), so that leaving costs nothing

@@ -6,6 +6,7 @@
 // (down to the next rigid body); its centre of mass is the node's origin.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/content/PropertyTable.h"
@@ -128,6 +129,9 @@ class RigidBody : public Component {
 
   PhysicsWorld* world_ = nullptr;
   detail::BodyState* state_ = nullptr;
+  // Its Bullet body while it is switched off: a pooled object comes and goes many
+  // times a level, and making the body again each time would allocate mid-play.
+  std::unique_ptr<detail::BodyState> spare_;
   bool pending_ = false;
   // Values set before the body entered the world, applied when it does.
   Vec3 pendingVelocity_, pendingAngularVelocity_, pendingForce_, pendingTorque_;

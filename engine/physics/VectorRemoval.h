@@ -19,16 +19,24 @@ void EraseValue(std::vector<T>& v, const T& value) {
   }
 }
 
+// Removes the element of `v` that owns `item` and hands it over (null when none does).
+template <class T>
+std::unique_ptr<T> TakeOwned(std::vector<std::unique_ptr<T>>& v, const T* item) {
+  for (auto& p : v) {
+    if (p.get() == item) {
+      std::unique_ptr<T> taken = std::move(p);
+      p = std::move(v.back());
+      v.pop_back();
+      return taken;
+    }
+  }
+  return nullptr;
+}
+
 // Removes, and so destroys, the element of `v` that owns `item`.
 template <class T>
 void EraseOwned(std::vector<std::unique_ptr<T>>& v, const T* item) {
-  for (auto& p : v) {
-    if (p.get() == item) {
-      p = std::move(v.back());
-      v.pop_back();
-      return;
-    }
-  }
+  TakeOwned(v, item);
 }
 
 // Removes v[i] by moving the last element into its place; `moved` learns its new index.

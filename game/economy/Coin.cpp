@@ -44,8 +44,9 @@ void Coin::OnTriggerEnter(engine::Collider& other) {
   if (!player || destroyed() || !sceneObject().activeInHierarchy()) return;
   player->GrabCoin();
   if (!vfxPickup_.empty()) {
-    // The countdown rides on the effect and starts again at each of its uses: the
-    // first use gives it one, and the pooled effect keeps it.
+    // The countdown rides on the effect and starts again at each of its uses. The
+    // game's effect carries its own, so that the spares made at the level's load
+    // have it; one without gets it at its first use, and the pooled effect keeps it.
     engine::SceneObject& effect = engine::Spawn(vfxPickup_.name, node().position());
     if (!effect.GetComponent<DestroyAfter>()) effect.AddComponent<DestroyAfter>(kPickupEffectSeconds);
   }

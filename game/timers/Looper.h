@@ -4,20 +4,21 @@
 // code drives short animations with it from the 0-to-1 progress it passes. Game
 // time: a time scale of 0 freezes it.
 
-#include <functional>
 #include <memory>
 
 #include "engine/core/Routine.h"
+#include "game/timers/InlineCallback.h"
 
 namespace Zenko::Timers {
 
 class Looper {
  public:
-  using Condition = std::function<bool()>;
+  // Kept in the loop's routine frame, whatever they capture (up to their room).
+  using Condition = InlineCallback<bool()>;
   // Receives the progress (timed and frame-counted loops) or the elapsed seconds
   // (conditional loop).
-  using Loop = std::function<void(float)>;
-  using Callback = std::function<void()>;
+  using Loop = InlineCallback<void(float)>;
+  using Callback = InlineCallback<void()>;
 
   // For `time` seconds of game time: `loop` gets 0 first, then the fraction elapsed
   // before each later frame, and exactly 1 last. No `loop` at all when `time` <= 0.

@@ -73,6 +73,10 @@ class Titan::AttackState : public Titan::State {
   static constexpr float kTowerBlowTime = 0.3f;
   static constexpr float kTowerAttackLength = 1.5f;
 
+  // Room for an attack's events and those a cut-short one left: the first attack of
+  // each Titan comes in the middle of play.
+  AttackState() { events.reserve(8); }
+
   const char* name() const override { return "Attack"; }
   void Start() override;
   bool Ended() const override;

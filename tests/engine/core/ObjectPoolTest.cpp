@@ -102,6 +102,33 @@ TEST_F(ObjectPoolTest, MoreAreMadeWhenMoreAreOutAtOnceAndAllAreReusedAfter) {
   EXPECT_EQ(engine().objectCount(), objects + 3) << "one new instance: a root and its two children";
 }
 
+TEST_F(ObjectPoolTest, AFilledPoolWakesNoneAtLoadAndServesPlayWithoutMakingMore) {
+  engine::Scene& scene = engine().activeScene();
+  engine().FillPool("Spark", 3, scene);
+  engine().FillPool("Spark", 2, scene);  // has them already
+  world.Step();                          // the holder they were built under goes
+  const size_t objects = engine().objectCount();
+  EXPECT_EQ(engine().pool().spareCount("Spark"), 3u);
+  EXPECT_EQ(engine().pool().madeCount(), 3u);
+  EXPECT_EQ(engine().FindObject("Spark"), nullptr) << "built switched off";
+  std::vector<SceneObject*> out;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 3; ++i) out.push_back(&engine().Spawn("Spark", Vec3(1, 0, 0)));
+    world.Step();
+    for (int i = 0; i < 3; ++i) engine().Despawn(*out[out.size() - 1 - static_cast<size_t>(i)]);
+  }
+  EXPECT_EQ(engine().pool().madeCount(), 3u) << "play took up the spares and made none";
+  EXPECT_EQ(engine().objectCount(), objects);
+  for (SceneObject* o : out) {
+    Uses& uses = *o->GetComponent<Uses>();
+    EXPECT_EQ(uses.awakes, 1) << "woken at its first spawn, not at the fill";
+    EXPECT_EQ(uses.enables, 2);
+    EXPECT_EQ(o->node().parent(), nullptr) << "spares stand at the top of their scene";
+    EXPECT_TRUE(Child(*o, "Glow")->sceneObject().activeSelf());
+    EXPECT_FALSE(Child(*o, "Trail")->sceneObject().activeSelf());
+  }
+}
+
 TEST_F(ObjectPoolTest, SpawnedUnderAParentAndBackOnTop) {
   engine::Node& holder = engine().FindObject("Holder")->node();
   SceneObject& spark = engine().Spawn("Spark", Vec3(5, 1, 0), Quat::identity(), &holder);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +131,25 @@ TEST_F(LooperTest, ALoopOutlivesItsLooperObject) {
   { Looper(0.5f, trace.loop(), {}, trace.end()); }
   world.Step(3, kFrame);
   EXPECT_EQ(trace.calls, (Calls{"0.000", "0.500", "1.000", "end"}));
+}
+
+// A loop holds what its calls capture (handles, a pose: more than std::function
+// keeps in place) until it has run out or been stopped, then lets it go.
+TEST_F(LooperTest, WhatTheCallsCaptureLivesAsLongAsTheLoopAndNoLonger) {
+  auto held = std::make_shared<int>(7);
+  const engine::Vec3 offset(1, 2, 3);
+  std::vector<int> seen;
+  auto see = [held, again = held, offset, &seen](float) { seen.push_back(*held + *again + static_cast<int>(offset.z)); };
+  Looper ran(0.5f, see, [held] {}, [held, &seen] { seen.push_back(-*held); });
+  Looper stopped(5.0f, std::move(see), [held] {}, [held] {});
+  EXPECT_GT(held.use_count(), 1);
+  world.Step(3, kFrame);
+  stopped.Stop();
+  world.Step(1, kFrame);
+  EXPECT_EQ(held.use_count(), 1) << "both loops let go of their captures";
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen.front(), 17);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), -7), 1) << "the loop that ran out called its end";
 }
 
 TEST_F(LooperTest, TimeScaleZeroFreezesLoopsAndTimelines) {
