@@ -31,7 +31,7 @@ inline std::filesystem::path ArenaContent(const TitansRun& run, const std::strin
                                           const nlohmann::json& heavyTitan = nlohmann::json::object()) {
   namespace fs = std::filesystem;
   const fs::path content = run.dir() / "content";
-  fs::copy(TITANS_CONTENT_DIR, content, fs::copy_options::recursive);
+  fs::copy(TITANS_SOURCE_DIR "/content", content, fs::copy_options::recursive);
   std::ofstream(content / "templates" / "Arena.json") << layout;
   const fs::path scene = content / "scenes" / "LevelScene.json";
   nlohmann::json level = nlohmann::json::parse(std::ifstream(scene));

@@ -1,12 +1,14 @@
-// The built-in player through the level's panels, headless: a won level whose
-// coins it multiplies twice for videos, each bonus saved the moment it is
-// granted, then the next level; the revive offer taken, let run out or
-// cancelled; and a long run from an empty profile that goes on from level to
-// level, with an interstitial on the first level change and then on every third.
+// The level's panels, headless: a won level whose coins the built-in player
+// multiplies twice for videos, each bonus saved the moment it is granted, then
+// the next level; the revive offer taken, let run out or cancelled by the bot; a
+// scripted knock-out revived for a video and then a win; and a run from an empty
+// profile that goes on from level to level, with an interstitial on the first
+// level change and then on every third.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -193,25 +195,40 @@ TEST(LevelPanelsScenario, TakingEveryReviveItStopsAfterAFewALevelAndTheLevelIsLo
   EXPECT_EQ((lost + 1)->pressed.front(), "ReviveButton") << "its revives are its own";
 }
 
-// One Titan among four pillars that strikes the player whenever it sees it near,
-// and leaves the tower alone.
-const nlohmann::json kDuellist = {{"chanceAttackPlayer", 100},
-                                  {"chanceMoveTowardTower", 0},
-                                  {"chanceAttackTower", 0},
-                                  {"viewAngle", 60},
-                                  {"viewDistance", 25},
-                                  {"minNotChaseTime", 3},
-                                  {"maxChaseTime", 1.5},
-                                  {"idleTime", {{"min", 0.2}, {"max", 0.4}}},
-                                  {"tickTime", {{"min", 0.1}, {"max", 0.2}}}};
+// A Titan straight ahead of the start that strikes the player whenever it stands
+// near, and leaves the tower alone.
+constexpr const char* kTitanAhead = R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 0]},
+    {"template": "Titan", "name": "Titan", "position": [0, 0, 20], "rotation": [0, 180, 0]}]})";
+const nlohmann::json kStriker = {{"chanceAttackPlayer", 100},
+                                 {"chanceMoveTowardTower", 0},
+                                 {"chanceAttackTower", 0},
+                                 {"idleTime", {{"min", 1}, {"max", 1.5}}}};
+
+// The player, one blow from a knock-out, stands before the Titan, which is kept
+// from walking, until the blow; on the revive offer it taps revive, and once play
+// is back it stands behind the Titan (turned away) and taps the strike marker.
+constexpr const char* kKnockOutReviveStrike =
+    "0 wait Game.state = Play\n"
+    "0 set PlayerController.run false\n"
+    "0 set Titan:NavMeshAgent.speed 0\n"
+    "0 set PlayerController.Health 25\n"
+    "0 set Player:Node.localPosition [0, 1, 14]\n"
+    "0 wait UILevel.shownPanel = PanelRevive\n"
+    "2 tap @ReviveButton\n"
+    "2 wait UILevel.shownPanel = PanelInGame\n"
+    "2 set PlayerController.run false\n"
+    "2 set Titan:Node.localRotation [0, 0, 0]\n"
+    "2 set Player:Node.localPosition [0, 1, 2]\n"
+    "3 tap @StrikeMarker\n";
 
 TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
   scenario::TitansRun run;
-  const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(16), kDuellist);
-  // On this seed the Titan's blows knock the bot out within a minute.
-  const scenario::RunResult r = run.Run(
-      "--headless --bot --seed 3 --scene LevelScene --seconds 180 --probe-every 0.5 --bot-revive accept "
-      "--bot-multiply none --bot-shop never --content '" + content.string() + "'");
+  const auto content = scenario::ArenaContent(run, kTitanAhead, kStriker);
+  std::ofstream(run.dir() / "play.txt") << kKnockOutReviveStrike;
+  const scenario::RunResult r =
+      run.Run("--headless --seed 1 --scene LevelScene --seconds 60 --probe-every 0.5 --content '" + content.string() +
+              "' --script '" + (run.dir() / "play.txt").string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   double knockOut = -1, reward = -1, won = -1;
   bool offeredForTheKnockOut = false;
@@ -225,7 +242,7 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
       offeredForTheKnockOut = e["state"]["UIPanelRevive"].value("dead", false);
     }
   }
-  ASSERT_GE(knockOut, 0) << "the Titan knocks the bot out";
+  ASSERT_GE(knockOut, 0) << "the Titan knocks the player out";
   EXPECT_TRUE(offeredForTheKnockOut) << "the offer is the knocked-out player's";
   ASSERT_GT(reward, knockOut) << "a rewarded video revives it";
   ASSERT_GT(won, reward) << "and the revived player wins the level";
@@ -236,9 +253,11 @@ TEST(LevelPanelsScenario, AKnockOutThenAReviveForAVideoThenAWin) {
 
 TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnInterstitialOnTheFirstChangeThenEveryThird) {
   scenario::TitansRun run;
-  // No videos, so nothing restarts the count, and a lost level is retried.
-  const scenario::RunResult r =
-      run.Run("--headless --bot --seed 2 --seconds 330 --bot-multiply none --bot-revive wait --bot-shop never");
+  // The besieged tower falls within seconds whatever the bot does, so each level
+  // ends soon, lost and retried. No videos, so nothing restarts the count.
+  const auto content = scenario::ArenaContent(run, kTowerUnderSiege, kBesiegers);
+  const scenario::RunResult r = run.Run("--headless --bot --seed 1 --seconds 120 --bot-multiply none --bot-revive wait "
+                                        "--bot-shop never --content '" + content.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   // Each level change: the tap, an interstitial or none, then the level loads again.
   std::vector<bool> interstitials;
@@ -254,7 +273,8 @@ TEST(LevelPanelsScenario, FromAnEmptyProfileItGoesFromLevelToLevelWithAnIntersti
       changing = false;
     }
   }
-  ASSERT_GE(interstitials.size(), 4u) << "it plays on from level to level";
+  // The first change and two more shows three apart.
+  ASSERT_GE(interstitials.size(), 7u) << "it plays on from level to level";
   for (size_t i = 0; i < interstitials.size(); ++i) {
     EXPECT_EQ(interstitials[i], i % 3 == 0) << "level change " << i + 1;
   }

@@ -1,19 +1,20 @@
-// The first level played by the built-in player in a real window: the Titan
-// mid-walk, seen from behind with its strike marker over the glowing weak spot
-// and its body standing out of the sky, and the kill cutscene framing the
-// strike, the glow in the middle of the screen. A headless replay of the same
-// seeded run says when the Titan walks and when the kill begins, so the
-// captures follow the fight wherever the player's choices put those moments.
+// A level in a real window, played by a script: a Titan walking away toward the
+// tower, seen from behind with its strike marker over the glowing weak spot and
+// its body standing out of the sky, then a tap on the marker and the kill
+// cutscene framing the strike, the glow in the middle of the screen. The layout
+// and the Titan's choices are the test's own, so the captures come at the same
+// moments of the same walk whatever the designed levels and the built-in player do.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
-#include <thread>
 
 #include "tests/render/VirtualDisplay.h"
 #include "tests/render/flow/CapturedFrame.h"
 #include "tests/render/flow/DrawnPalette.h"
+#include "tests/scenario/ArenaContent.h"
 #include "tests/scenario/RunTitans.h"
 
 namespace {
@@ -22,7 +23,16 @@ using captured::Frame;
 using captured::Hex;
 using captured::Rgb;
 
-constexpr const char* kRun = "--bot --seed 3 --scene LevelScene --size 540x960 --fixed-dt 0.0166667 --probe-every 0.1";
+// The player starts behind the Titan, both facing the tower, and stands still while
+// the Titan walks there, paying it no heed.
+constexpr const char* kBehindAWalker = R"({"name": "Arena", "children": [
+    {"name": "PlayerStartPoint", "position": [0, 1, 44], "rotation": [0, 180, 0]},
+    {"template": "Titan", "name": "Titan", "position": [0, 0, 24], "rotation": [0, 180, 0]}]})";
+const nlohmann::json kToTheTower = {{"chasePlayer", false},
+                                    {"chanceMoveTowardTower", 100},
+                                    {"chanceAttackPlayer", 0},
+                                    {"idleTime", {{"min", 0.3}, {"max", 0.6}}},
+                                    {"walkTime", {{"min", 20}, {"max", 30}}}};
 
 // The weak spot's emission and the marker's gold, brighter and yellower than
 // anything else of the level below the HUD.
@@ -60,68 +70,49 @@ Glowing GlowIn(const Frame& f) {
   return g;
 }
 
-// The first probe time at or after `from` at which the level's Titan is in `state`; -1 when never.
-double FirstTimeIn(const scenario::RunResult& r, const std::string& state, double from = 0) {
-  for (const auto& p : r.Events("probe")) {
-    const auto& titans = p["state"]["Titan"]["titans"];
-    if (p.value("time", 0.0) >= from && !titans.empty() && titans[0].value("state", "") == state) {
-      return p.value("time", 0.0);
-    }
-  }
-  return -1;
-}
-
-// The level's Titan's state at the last probe no later than `at`.
-std::string StateAt(const scenario::RunResult& r, double at) {
-  std::string state;
-  for (const auto& p : r.Events("probe")) {
-    const auto& titans = p["state"]["Titan"]["titans"];
-    if (p.value("time", 0.0) > at + 1e-6) break;
-    if (!titans.empty()) state = titans[0].value("state", "");
-  }
-  return state;
+// The level's Titan's state in a probe.
+std::string TitanState(const nlohmann::json& probe) {
+  const auto& titans = probe["state"]["Titan"]["titans"];
+  return titans.empty() ? "" : titans[0].value("state", "");
 }
 
 TEST(TitanWindow, ATitanMidWalkWithItsMarkerAndTheKillCutsceneFramingTheStrike) {
   if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
-  scenario::TitansRun replay;
-  const scenario::RunResult headless = replay.Run(std::string("--headless --seconds 14 ") + kRun);
-  ASSERT_EQ(headless.status, 0) << headless.output;
-  // Well into its walk, once the player has got round behind it.
-  const double walkStart = FirstTimeIn(headless, "Walk");
-  ASSERT_GE(walkStart, 0) << headless.output;
-  const double walkAt = walkStart + 4.5;
-  ASSERT_EQ(StateAt(headless, walkAt), "Walk") << "the walk lasts past the capture";
-  const double killAt = FirstTimeIn(headless, "GettingHit");
-  ASSERT_GT(killAt, walkAt) << headless.output;
+  scenario::TitansRun run;
+  const auto content = scenario::ArenaContent(run, kBehindAWalker, kToTheTower);
+  const std::filesystem::path script = run.dir() / "play.txt", walkShot = run.dir() / "walk.png",
+                              killShot = run.dir() / "kill.png";
+  // Two seconds into the walk, then a tap on the marker, and half a second into the kill.
+  std::ofstream(script) << "0 wait Game.state = Play\n"
+                           "0 set PlayerController.run false\n"
+                           "0 wait Titan.state = Walk\n"
+                           "2 screenshot " << walkShot.string() << "\n"
+                           "2 probe\n"
+                           "2.1 tap @StrikeMarker\n"
+                           "2.1 wait Titan.state = GettingHit\n"
+                           "2.6 screenshot " << killShot.string() << "\n"
+                           "2.6 probe\n"
+                           "2.8 quit\n";
+  const scenario::RunResult r = run.Run("--seed 1 --scene LevelScene --size 540x960 --fixed-dt 0.0166667 --seconds 30 "
+                                        "--content '" + content.string() + "' --script '" + script.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  // The script's two probes, each taken with its capture.
+  const auto probes = r.Events("probe");
+  ASSERT_EQ(probes.size(), 2u) << r.output;
+  EXPECT_EQ(TitanState(probes[0]), "Walk");
+  EXPECT_EQ(TitanState(probes[1]), "GettingHit") << "the tap on the marker started the kill";
 
-  // Both captures at once: each is a whole run up to its moment.
-  scenario::TitansRun walking, killing;
-  scenario::RunResult walkRun, killRun;
-  const auto capture = [](const scenario::TitansRun& run, double at, scenario::RunResult& out) {
-    out = run.Run(std::string(kRun) + " --screenshot '" + (run.dir() / "shot.png").string() + "' --at " +
-                  std::to_string(at) + " --seconds " + std::to_string(at + 0.2));
-  };
-  std::thread walkThread(capture, std::cref(walking), walkAt, std::ref(walkRun));
-  capture(killing, killAt + 0.5, killRun);
-  walkThread.join();
-  ASSERT_EQ(walkRun.status, 0) << walkRun.output;
-  ASSERT_EQ(killRun.status, 0) << killRun.output;
-  // The window plays the very run the headless replay did.
-  EXPECT_EQ(StateAt(walkRun, walkAt), "Walk");
-  EXPECT_NEAR(FirstTimeIn(killRun, "GettingHit"), killAt, 0.01);
-
-  const Frame walk(walking.dir() / "shot.png"), kill(killing.dir() / "shot.png");
+  const Frame walk(walkShot), kill(killShot);
   ASSERT_TRUE(walk.loaded());
   ASSERT_TRUE(kill.loaded());
-  const nlohmann::json palette = captured::DrawnPalette(walkRun);
-  ASSERT_TRUE(palette.is_object()) << walkRun.output;
+  const nlohmann::json palette = captured::DrawnPalette(r);
+  ASSERT_TRUE(palette.is_object()) << r.output;
   const Rgb horizon = Hex(palette["skyColor"]), top = Hex(palette.value("skyTopColor", palette["skyColor"]));
-
   // Mid-walk: the marker and the weak spot glow at the back of its neck, above
   // the middle of the screen, and its body fills the span below them.
   const Glowing neck = GlowIn(walk);
-  EXPECT_GE(neck.samples, 15) << "the strike marker and the weak spot in sight";
+  EXPECT_GE(neck.samples, 25) << "the strike marker and the weak spot in sight";
+  std::cerr << "NECK " << neck.samples << " " << neck.x << " " << neck.y << "\n";
   EXPECT_LT(neck.y, 0.45f) << "high up: the neck of a giant";
   int body = 0, looked = 0;
   for (float fy = neck.y + 0.05f; fy < neck.y + 0.2f; fy += 0.01f) {
