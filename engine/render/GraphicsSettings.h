@@ -23,10 +23,11 @@ struct GraphicsSettings {
   int multisamples = 2;
   // True: the window's own frame buffer holds the samples, which a phone's tiled GPU
   // resolves on the chip. False: the renderer draws into an off-screen target that
-  // holds them and resolves it into a plain window at the end of each frame, which on
-  // Mesa's software renderer starts about 90 ms sooner and holds about 20 MB less. A
-  // browser's canvas always holds its own.
-  bool multisampledWindow = false;
+  // holds them and resolves it into a plain window at the end of each frame. On
+  // Mesa's software renderer that shows the same pixels, adds about a fifth of what a
+  // multisampled window adds to the start, holds 2 MB less and draws a frame about a
+  // tenth sooner. A browser's canvas always holds its own.
+  bool multisampledWindow = true;
   // Texels across the sun's shadow map.
   int shadowMapSize = 1024;
 };

@@ -2,8 +2,8 @@
 // An off-screen frame buffer of colour and depth with several samples per pixel:
 // the renderer draws a frame into it, then resolves the samples into a plain frame
 // buffer, the window's or a capture's texture. Drawing anti-aliased edges this way
-// leaves the window a plain one, which Mesa's software renderer opens in about half
-// the time of a multisampled window.
+// leaves the window a plain one, which Mesa's software renderer opens in well under
+// half the time of a multisampled window.
 //
 // The colour is a renderbuffer, resolved by a blit, or (OpenGL ES 3.1) a multisampled
 // texture that a shader of the renderer's reads: Mesa's software renderer compiles

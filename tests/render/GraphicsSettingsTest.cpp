@@ -17,9 +17,9 @@ constexpr const char* kFile = "content/settings/graphics.json";
 TEST(GraphicsSettings, FileSetsWhatItNamesAndLeavesTheRest) {
   const GraphicsSettings defaults;
   const GraphicsSettings all =
-      ParseGraphicsSettings(R"({"multisamples": 0, "multisampledWindow": true, "shadowMapSize": 512})", kFile);
+      ParseGraphicsSettings(R"({"multisamples": 0, "multisampledWindow": false, "shadowMapSize": 512})", kFile);
   EXPECT_EQ(all.multisamples, 0);
-  EXPECT_TRUE(all.multisampledWindow);
+  EXPECT_FALSE(all.multisampledWindow);
   EXPECT_EQ(all.shadowMapSize, 512);
   const GraphicsSettings one = ParseGraphicsSettings(R"({"shadowMapSize": 2048})", kFile);
   EXPECT_EQ(one.multisamples, defaults.multisamples);

@@ -24,9 +24,10 @@ struct WindowSettings {
   int multisamples = 0;
   // Where the samples are: in the window's own frame buffer (a driver without them
   // gets a plain window), or in the renderer's target, resolved into a plain window
-  // at the end of each frame. A phone's tiled GPU resolves a multisampled window on
-  // the chip; Mesa's software renderer opens a plain one in half the time and memory.
-  bool multisampledWindow = false;
+  // at the end of each frame (frameSamples). A phone's tiled GPU resolves a
+  // multisampled window on the chip; Mesa's software renderer opens a plain one in
+  // well under half the time.
+  bool multisampledWindow = true;
 };
 
 // No display, or no GL context of a usable version.
