@@ -47,7 +47,8 @@ ContentCheckStamp::ContentCheckStamp(const fs::path& contentRoot, const fs::path
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(contentRoot, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    if (it->is_regular_file(ec)) files_.push_back({it->path(), it->path().lexically_relative(contentRoot).generic_string()});
+    if (!it->is_regular_file(ec)) continue;
+    files_.push_back({it->path(), it->path().lexically_relative(contentRoot).generic_string()});
   }
   // Without either there is nothing to compare: every run checks.
   if (ec || executable.empty() || files_.empty()) return;

@@ -36,8 +36,7 @@ class SdlPlatformWindow : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options& options,
-                                                     const engine::GraphicsSettings& graphics) {
+std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options& options, const engine::GraphicsSettings& graphics) {
   engine::WindowSettings settings;
   settings.multisamples = graphics.multisamples;
   settings.multisampledWindow = graphics.multisampledWindow;

@@ -41,9 +41,6 @@ class GlRenderer {
   // Brings the frame to the window, resolving its samples; the frame's last GL work
   // before the window swaps it in. Once a frame.
   void ShowFrame();
-  // Samples per pixel of the frame's own target; 0 when the frame is drawn straight
-  // into the window.
-  int frameSamples() const { return frameTarget_ ? frameTarget_->samples() : 0; }
   int maxTargetSize() const { return maxTargetSize_; }
 
   int drawCalls = 0;

@@ -162,7 +162,8 @@ TEST_F(AntiAliasingWindow, EdgesAreBlendedWhereverTheSamplesAreHeld) {
 TEST_F(AntiAliasingWindow, TheFramesTargetFollowsTheScreenThroughATurn) {
   Open(4, false);
   ASSERT_GT(window_->frameSamples(), 1) << "the samples are the renderer's to hold";
-  for (const auto& [width, height] : {std::pair{kWidth, kHeight}, std::pair{kHeight, kWidth}, std::pair{kWidth, kHeight}}) {
+  for (const auto& [width, height] :
+       {std::pair{kWidth, kHeight}, std::pair{kHeight, kWidth}, std::pair{kWidth, kHeight}}) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     surface_->Turn(width, height);
     const Png png = Capture(1);
