@@ -2,8 +2,10 @@
 // window of the game's size and a GL context made, one cleared frame shown, and the
 // process gone. The samples per pixel are held by the window itself (`window`) or by
 // an off-screen target cleared and resolved into a plain window (`target`), as the
-// renderer may do. The start-up benchmark runs it beside the game, so the driver's own
-// share of the game's start and memory reads off.
+// renderer may do; the resolve here is a blit, whose shader Mesa's software renderer
+// compiles afresh each run (about 40 ms), where the renderer's own resolving shader
+// comes from the driver's cache. The start-up benchmark runs it beside the game, so
+// the driver's own share of the game's start and memory reads off.
 //
 //   empty_window WIDTHxHEIGHT SAMPLES window|target
 
