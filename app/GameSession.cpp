@@ -168,7 +168,7 @@ bool GameSession::StartOrThrow() {
   const engine::GraphicsSettings graphics = engine::LoadGraphicsSettings(*library);
   if (!options_.headless) {
     try {
-      window_ = PlatformWindow::Open(options_, graphics.multisamples);
+      window_ = PlatformWindow::Open(options_, graphics);
     } catch (const PlatformWindowError& e) {
       std::cerr << "titans: cannot open a window (" << e.what() << "); use --headless to run without one\n";
       status_ = 1;

@@ -10,6 +10,7 @@
 #include "app/Options.h"
 
 namespace engine {
+struct GraphicsSettings;
 class AudioModule;
 class Engine;
 class InputModule;
@@ -25,9 +26,8 @@ class PlatformWindowError : public std::runtime_error {
 
 class PlatformWindow {
  public:
-  // `multisamples` per pixel for anti-aliased edges (0 or 1: none). Throws
-  // PlatformWindowError.
-  static std::unique_ptr<PlatformWindow> Open(const Options& options, int multisamples);
+  // With the anti-aliasing `graphics` asks for. Throws PlatformWindowError.
+  static std::unique_ptr<PlatformWindow> Open(const Options& options, const engine::GraphicsSettings& graphics);
   virtual ~PlatformWindow() = default;
 
   virtual engine::Surface& surface() = 0;

@@ -5,6 +5,7 @@
 #include "engine/platform/sdl/AudioDevice.h"
 #include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/render/GraphicsSettings.h"
 
 namespace {
 
@@ -35,9 +36,10 @@ class SdlPlatformWindow : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options& options, int multisamples) {
+std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options& options, const engine::GraphicsSettings& graphics) {
   engine::WindowSettings settings;
-  settings.multisamples = multisamples;
+  settings.multisamples = graphics.multisamples;
+  settings.multisampledWindow = graphics.multisampledWindow;
   if (options.sizeGiven) {
     settings.width = options.width;
     settings.height = options.height;

@@ -6,6 +6,7 @@
 #include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebCanvas.h"
 #include "engine/platform/web/WebEvents.h"
+#include "engine/render/GraphicsSettings.h"
 
 namespace {
 
@@ -45,10 +46,11 @@ class WebPlatformWindow : public PlatformWindow {
 
 }  // namespace
 
-std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options&, int multisamples) {
+std::unique_ptr<PlatformWindow> PlatformWindow::Open(const Options&, const engine::GraphicsSettings& graphics) {
   try {
-    // The browser picks its own number of samples.
-    return std::make_unique<WebPlatformWindow>(multisamples > 1);
+    // The browser picks its own number of samples, and holds them in an off-screen
+    // target of its own whichever way the setting says.
+    return std::make_unique<WebPlatformWindow>(graphics.multisamples > 1);
   } catch (const engine::WebCanvasError& e) {
     throw PlatformWindowError(e.what());
   }

@@ -1,9 +1,12 @@
 #pragma once
-// The one 720x1280 window of a render benchmark program, under the virtual display
-// when there is no display of our own, and a clean skip when there is neither.
+// The one window of a render benchmark program, under the virtual display when there
+// is no display of our own, and a clean skip when there is neither. It has the
+// game's own anti-aliasing (settings/graphics.json) and a phone's 720x1280, or the
+// size TITANS_BENCH_WINDOW gives (1280x720: a phone turned on its side).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "engine/platform/sdl/EventPump.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/RenderModule.h"
+#include "tests/render/GameWindowSettings.h"
 #include "tests/render/VirtualDisplay.h"
 
 namespace bench {
@@ -40,9 +44,14 @@ inline engine::Window* BenchWindow(std::string& why) {
   if (window) return window.get();
   ::setenv("SDL_VIDEODRIVER", "x11", 0);
   try {
-    engine::WindowSettings s;
+    engine::WindowSettings s = testing_support::GameWindowSettings();
     s.width = 720;
     s.height = 1280;
+    if (const char* size = std::getenv("TITANS_BENCH_WINDOW");
+        size && std::sscanf(size, "%dx%d", &s.width, &s.height) != 2) {
+      why = std::string("TITANS_BENCH_WINDOW=") + size + ": expected WIDTHxHEIGHT";
+      return nullptr;
+    }
     s.vsync = false;
     window = std::make_unique<engine::Window>(s);
   } catch (const engine::WindowError& err) {

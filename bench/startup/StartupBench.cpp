@@ -182,16 +182,24 @@ void BM_WindowedStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowedStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// An empty window of the same size with 0, 2 or 4 samples per pixel: what the
-// driver costs before the game does anything.
-void BM_EmptyWindowFirstFrame(benchmark::State& state) {
+// An empty window of the same size with 0, 2 or 4 samples per pixel, held by the
+// window or by an off-screen target resolved into it: what the driver costs before
+// the game does anything.
+void BM_EmptyWindowFirstFrame(benchmark::State& state, const char* where) {
   if (!HaveDisplay(state)) return;
   const std::string samples = std::to_string(state.range(0));
-  TimeRuns(state, [&] { return Spawn({EMPTY_WINDOW_EXECUTABLE, "540x960", samples}, {}, false); });
+  TimeRuns(state, [&] { return Spawn({EMPTY_WINDOW_EXECUTABLE, "540x960", samples, where}, {}, false); });
 }
-BENCHMARK(BM_EmptyWindowFirstFrame)
+BENCHMARK_CAPTURE(BM_EmptyWindowFirstFrame, window, "window")
     ->ArgName("samples")
     ->Arg(0)
+    ->Arg(2)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_EmptyWindowFirstFrame, target, "target")
+    ->ArgName("samples")
     ->Arg(2)
     ->Arg(4)
     ->UseManualTime()

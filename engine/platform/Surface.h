@@ -13,6 +13,10 @@ class Surface {
   virtual int height() const = 0;
   // Shows the frame drawn since the last call.
   virtual void SwapBuffers() = 0;
+  // Samples per pixel the renderer draws each frame with in a target of its own,
+  // resolved into this surface's frame buffer before it is shown; 0 when the renderer
+  // draws straight into the surface (whose frame buffer may hold samples of its own).
+  virtual int frameSamples() const { return 0; }
 };
 
 }  // namespace engine

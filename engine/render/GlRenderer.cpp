@@ -162,6 +162,29 @@ void main() {
 }
 )";
 
+// The anti-aliased frame into the window: each pixel the mean of its samples, read
+// from the frame's multisampled colour texture (OpenGL ES 3.1) over one triangle
+// that covers the screen.
+const char* kResolveVertex = R"(#version 310 es
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kResolveFragment = R"(#version 310 es
+precision highp float;
+uniform highp sampler2DMS uFrame;
+uniform int uSamples;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < uSamples; ++i) sum += texelFetch(uFrame, p, i);
+  fragColor = sum / float(uSamples);
+}
+)";
+
 const char* kColoredVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -300,7 +323,7 @@ int GlRenderer::Program::U(const char* name) {
   return loc;
 }
 
-GlRenderer::GlRenderer(const std::filesystem::path& programCache) {
+GlRenderer::GlRenderer(const std::filesystem::path& programCache, int frameSamples) {
   const ProgramCache cache(programCache);
   lit_.id = Link(cache, std::string(kSkinning) + kLitVertex, kLitFragment);
   colored_.id = Link(cache, kColoredVertex, kColoredFragment);
@@ -359,13 +382,31 @@ GlRenderer::GlRenderer(const std::filesystem::path& programCache) {
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
   glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxView);
   maxTargetSize_ = std::min(maxRb, std::min(maxView[0], maxView[1]));
-  // The screen's own samples per pixel (0 when it has none), capped at what an
-  // offscreen target may have.
-  GLint samples = 0, maxSamples = 0;
+  if (frameSamples > 1) {
+    SampledTarget::Color color = SampledTarget::Color::Renderbuffer;
+#ifndef __EMSCRIPTEN__
+    try {
+      resolve_.id = Link(cache, kResolveVertex, kResolveFragment);
+      color = SampledTarget::Color::Texture;
+    } catch (const std::runtime_error&) {
+      // OpenGL ES 3.0 reads no multisampled texture: a blit resolves the frame.
+    }
+#endif
+    frameTarget_ = std::make_unique<SampledTarget>(frameSamples, color);
+    if (frameTarget_->samples() > 1) {
+      Log::Info("frames drawn " + std::to_string(frameTarget_->samples()) + "x anti-aliased off-screen, resolved by " +
+                (resolve_.id ? "a shader" : "a blit"));
+    } else {
+      Log::Warning("this GPU has no multisampled targets: drawing without anti-aliasing");
+      frameTarget_.reset();
+    }
+  }
+  // A capture has the samples of the frame a player sees, so it shows the same edges:
+  // the frame target's, or the window's own (0 when it has none).
+  GLint windowSamples = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glGetIntegerv(GL_SAMPLES, &samples);
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  screenSamples_ = std::max(0, std::min(samples, maxSamples));
+  glGetIntegerv(GL_SAMPLES, &windowSamples);
+  captureSamples_ = frameTarget_ ? frameTarget_->samples() : windowSamples;
 }
 
 GlRenderer::~GlRenderer() {
@@ -381,10 +422,7 @@ GlRenderer::~GlRenderer() {
   glDeleteVertexArrays(1, &uiVao_);
   glDeleteBuffers(1, &uiVbo_);
   glDeleteBuffers(1, &uiIbo_);
-  if (fbo_) {
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &fboColor_);
-    glDeleteRenderbuffers(1, &fboDepth_);
+  if (resolveFbo_) {
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteTextures(1, &resolveColor_);
   }
@@ -393,6 +431,7 @@ GlRenderer::~GlRenderer() {
   glDeleteProgram(ui_.id);
   glDeleteProgram(depth_.id);
   glDeleteProgram(sky_.id);
+  if (resolve_.id) glDeleteProgram(resolve_.id);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &bonesUbo_);
   glDeleteTextures(1, &shadowMap_);
@@ -447,7 +486,7 @@ void GlRenderer::DrawShadowMap(const RenderList& list) {
     triangles += count / 3;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, capturing_ ? fbo_ : 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   glViewport(0, 0, targetWidth_, targetHeight_);
 }
 
@@ -593,56 +632,56 @@ bool GlRenderer::BeginFrame(int screenWidth, int screenHeight, int supersize) {
   triangles = 0;
   screenWidth_ = screenWidth;
   screenHeight_ = screenHeight;
+  shown_ = false;
+  frameFbo_ = 0;
+  // Follows the window's size: a turn of the phone or a resized window.
+  if (frameTarget_ && !frameTarget_->Size(screenWidth, screenHeight)) {
+    Log::Warning("the anti-aliased frame cannot be made on this GPU: drawing without anti-aliasing");
+    frameTarget_.reset();
+  }
+  if (frameTarget_) frameFbo_ = frameTarget_->framebuffer();
   capturing_ = supersize > 0;
+  // At the window's size a capture reads the window once the frame is in it: what a
+  // player sees, with no target of its own.
+  captureFromWindow_ = capturing_ && supersize == 1 && frameTarget_;
   targetWidth_ = capturing_ ? screenWidth * supersize : screenWidth;
   targetHeight_ = capturing_ ? screenHeight * supersize : screenHeight;
-  if (capturing_) {
+  if (capturing_ && !captureFromWindow_) {
     if (targetWidth_ > maxTargetSize_ || targetHeight_ > maxTargetSize_) {
       Log::Error("screen capture: " + std::to_string(targetWidth_) + "x" + std::to_string(targetHeight_) +
                  " is larger than this GPU draws (" + std::to_string(maxTargetSize_) + ")");
       capturing_ = false;
+    } else if (!SizeCapture(targetWidth_, targetHeight_)) {
+      Log::Error("screen capture: the offscreen frame cannot be made on this GPU");
+      capturing_ = false;
+    } else {
+      frameFbo_ = capture_->framebuffer();
+    }
+    if (!capturing_) {
       targetWidth_ = screenWidth;
       targetHeight_ = screenHeight;
-    } else {
-      if (!fbo_) {
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &fboColor_);
-        glGenRenderbuffers(1, &fboDepth_);
-        glGenFramebuffers(1, &resolveFbo_);
-        glGenTextures(1, &resolveColor_);
-      }
-      if (fboWidth_ != targetWidth_ || fboHeight_ != targetHeight_) {
-        // As many samples as the screen has, so a capture shows the edges a player sees.
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_RGBA8, targetWidth_, targetHeight_);
-        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, screenSamples_, GL_DEPTH_COMPONENT24, targetWidth_,
-                                         targetHeight_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
-        glBindTexture(GL_TEXTURE_2D, resolveColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, targetWidth_, targetHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        FilterLinearClamped();
-        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
-        resolveComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        fboWidth_ = targetWidth_;
-        fboHeight_ = targetHeight_;
-      }
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE || !resolveComplete_) {
-        Log::Error("screen capture: the offscreen frame cannot be made on this GPU");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        capturing_ = false;
-        targetWidth_ = screenWidth;
-        targetHeight_ = screenHeight;
-      }
     }
   }
-  if (!capturing_) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
   glViewport(0, 0, targetWidth_, targetHeight_);
   return capturing_;
+}
+
+bool GlRenderer::SizeCapture(int width, int height) {
+  if (!capture_) capture_ = std::make_unique<SampledTarget>(captureSamples_, SampledTarget::Color::Renderbuffer);
+  if (!resolveFbo_) {
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenTextures(1, &resolveColor_);
+  }
+  if (capture_->width() != width || capture_->height() != height) {
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    FilterLinearClamped();
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
+    resolveComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  return capture_->Size(width, height) && resolveComplete_;
 }
 
 float GlRenderer::aspect() const {
@@ -826,27 +865,80 @@ bool GlRenderer::FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int&
   capturing_ = false;
   width = targetWidth_;
   height = targetHeight_;
-  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  // Resolves the samples into a plain texture, read back here and drawn onto the screen:
-  // a multisampled screen takes no blit.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (captureFromWindow_) {
+    ShowFrame();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    ReadBack(rgba, width, height);
+    return true;
+  }
+  // Resolves the samples into a plain texture, read back here and drawn onto the
+  // screen, scaled down to it.
+  capture_->ResolveInto(resolveFbo_);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+  ReadBack(rgba, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenWidth_, screenHeight_);
+  ShowOnScreen(resolveColor_);
+  shown_ = true;
+  return true;
+}
+
+void GlRenderer::ReadBack(std::vector<std::uint8_t>& rgba, int width, int height) {
+  const size_t stride = static_cast<size_t>(width) * 4;
+  rgba.resize(stride * static_cast<size_t>(height));
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> rows(rgba.size());
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
   // GL reads the bottom row first; files start at the top.
-  const size_t stride = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y) {
     std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
                 rgba.data() + static_cast<size_t>(y) * stride);
   }
-  // The screen shows the same frame, scaled down.
+}
+
+void GlRenderer::ShowFrame() {
+  if (shown_) return;
+  shown_ = true;
+  if (!frameTarget_) return;
+  if (resolve_.id) {
+    ResolveByShader();
+  } else if (frameResolveChecked_) {
+    frameTarget_->ResolveInto(0);
+  } else {
+    // A window whose colour format differs from the target's refuses the blit (GLES
+    // resolves only between equal formats): then the frames go straight in.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    frameTarget_->ResolveInto(0);
+    if (glGetError() != GL_NO_ERROR) {
+      Log::Warning("the window takes no anti-aliased frame on this GPU: drawing without anti-aliasing");
+      frameTarget_.reset();
+      captureSamples_ = 0;
+      capture_.reset();  // remade with the window's edges
+    }
+    frameResolveChecked_ = true;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, screenWidth_, screenHeight_);
-  ShowOnScreen(resolveColor_);
-  return true;
+}
+
+void GlRenderer::ResolveByShader() {
+#ifndef __EMSCRIPTEN__
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, frameTarget_->width(), frameTarget_->height());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(resolve_.id);
+  glUniform1i(resolve_.U("uFrame"), 0);
+  glUniform1i(resolve_.U("uSamples"), std::max(1, frameTarget_->samplesHeld()));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, frameTarget_->colorTexture());
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+  glEnable(GL_DEPTH_TEST);
+#endif
 }
 
 void GlRenderer::ShowOnScreen(unsigned texture) {

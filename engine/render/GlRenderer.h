@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL ES 3.0 side of the renderer: shaders, GPU copies of meshes and
-// textures, the offscreen target for captures, and the passes that draw a
-// RenderList and the UI's 2D lists. It never looks at the scene. Only RenderModule
+// textures, the off-screen targets (the anti-aliased frame's, a capture's), and the
+// passes that draw a RenderList and the UI's 2D lists. It never looks at the scene. Only RenderModule
 // uses it; nothing outside engine/render sees a GL type.
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "engine/render/DrawList2D.h"
 #include "engine/render/RenderList.h"
+#include "engine/render/SampledTarget.h"
 
 namespace engine {
 
@@ -21,7 +22,10 @@ class Mesh;
 class GlRenderer {
  public:
   // Keeps its linked shader programs in `programCache` between runs (none when empty).
-  explicit GlRenderer(const std::filesystem::path& programCache = {});
+  // With `frameSamples` above 1 each frame is drawn into an off-screen target of that
+  // many samples per pixel and resolved into the window when shown; otherwise straight
+  // into the window, with whatever samples it has.
+  explicit GlRenderer(const std::filesystem::path& programCache = {}, int frameSamples = 0);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -32,8 +36,11 @@ class GlRenderer {
   float aspect() const;
   void Draw(const RenderList& list);
   void Draw2D(const DrawList2D& list);
-  // Reads the offscreen frame back into `rgba` (top row first) and shows it on the screen.
+  // Reads a capture's frame back into `rgba` (top row first) and shows it on the screen.
   bool FinishCapture(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  // Brings the frame to the window, resolving its samples; the frame's last GL work
+  // before the window swaps it in. Once a frame.
+  void ShowFrame();
   int maxTargetSize() const { return maxTargetSize_; }
 
   int drawCalls = 0;
@@ -80,8 +87,16 @@ class GlRenderer {
   void DrawShadowMap(const RenderList& list);
   void DrawSky(const RenderView& view, const Color& top);
   void ShowOnScreen(unsigned texture);
+  // Draws the frame target's mean samples into the window.
+  void ResolveByShader();
+  // Makes the capture's target and its resolved texture `width` x `height`; false when
+  // this GPU cannot.
+  bool SizeCapture(int width, int height);
+  // Reads the bound read frame buffer's `width` x `height` into `rgba`, top row first.
+  void ReadBack(std::vector<std::uint8_t>& rgba, int width, int height);
 
   Program lit_, colored_, ui_, depth_, sky_;
+  Program resolve_;  // the frame target's samples into the window; none when a blit does it
   unsigned skyVao_ = 0;
   unsigned bonesUbo_ = 0;
   static constexpr std::uint32_t kNoBones = ~0u;
@@ -93,12 +108,16 @@ class GlRenderer {
   unsigned white_ = 0;
   unsigned coloredVao_ = 0, coloredVbo_ = 0;
   unsigned uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
-  unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
-  unsigned resolveFbo_ = 0, resolveColor_ = 0;
+  std::unique_ptr<SampledTarget> frameTarget_;  // the anti-aliased frame's, when it has one
+  bool frameResolveChecked_ = false;            // its first resolve into the window worked
+  std::unique_ptr<SampledTarget> capture_;      // a capture's frame when the window's will not do
+  unsigned resolveFbo_ = 0, resolveColor_ = 0;  // a capture's frame, resolved
   bool resolveComplete_ = false;
-  int screenSamples_ = 0;
-  int fboWidth_ = 0, fboHeight_ = 0;
+  int captureSamples_ = 0;
+  unsigned frameFbo_ = 0;  // what this frame draws into
+  bool shown_ = false;     // this frame is in the window
   bool capturing_ = false;
+  bool captureFromWindow_ = false;  // this capture reads the frame back from the window
   int targetWidth_ = 0, targetHeight_ = 0;
   int screenWidth_ = 0, screenHeight_ = 0;
   int maxTargetSize_ = 0;

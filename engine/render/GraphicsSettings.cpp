@@ -28,6 +28,8 @@ GraphicsSettings ReadGraphicsSettings(const Json& j, const std::string& file) {
     ctx.where.field = it.key();
     if (it.key() == "multisamples") {
       ReadInRange(out.multisamples, it.value(), ctx, 0, kMaxMultisamples);
+    } else if (it.key() == "multisampledWindow") {
+      FieldReader<bool>::Read(out.multisampledWindow, it.value(), ctx);
     } else if (it.key() == "shadowMapSize") {
       ReadInRange(out.shadowMapSize, it.value(), ctx, kMinShadowMapSize, kMaxShadowMapSize);
     } else {

@@ -1,6 +1,6 @@
 #pragma once
-// What the game asks of a device's GPU: anti-aliased edges on the window and the
-// size of the sun's shadow map. Content says it once, in settings/graphics.json; a
+// What the game asks of a device's GPU: anti-aliased edges on the window, where
+// their samples are held, and the size of the sun's shadow map. Content says it once, in settings/graphics.json; a
 // scene's SceneRenderSettings says how its shadows look, not what they cost.
 //
 // Both hold memory for as long as the game runs, whatever is on screen: the window's
@@ -21,6 +21,13 @@ struct GraphicsSettings {
 
   // Samples per pixel of the window; 0 or 1: none.
   int multisamples = 2;
+  // True: the window's own frame buffer holds the samples, which a phone's tiled GPU
+  // resolves on the chip. False: the renderer draws into an off-screen target that
+  // holds them and resolves it into a plain window at the end of each frame. On
+  // Mesa's software renderer that shows the same pixels, adds about a fifth of what a
+  // multisampled window adds to the start, holds 2 MB less and draws a frame about a
+  // tenth sooner. A browser's canvas always holds its own.
+  bool multisampledWindow = true;
   // Texels across the sun's shadow map.
   int shadowMapSize = 1024;
 };

@@ -18,7 +18,7 @@ RenderModule::RenderModule() = default;
 RenderModule* RenderModule::Of(const Engine& engine) { return engine.GetModule<RenderModule>(); }
 
 RenderModule::RenderModule(Surface& surface, const std::filesystem::path& programCache)
-    : surface_(&surface), gl_(std::make_unique<GlRenderer>(programCache)) {}
+    : surface_(&surface), gl_(std::make_unique<GlRenderer>(programCache, surface.frameSamples())) {}
 
 RenderModule::~RenderModule() = default;
 
@@ -81,6 +81,7 @@ void RenderModule::WriteCapture() {
 void RenderModule::Present() {
   if (headless()) return;
   WriteCapture();
+  gl_->ShowFrame();
   surface_->SwapBuffers();
 }
 

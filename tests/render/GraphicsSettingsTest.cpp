@@ -16,11 +16,14 @@ constexpr const char* kFile = "content/settings/graphics.json";
 
 TEST(GraphicsSettings, FileSetsWhatItNamesAndLeavesTheRest) {
   const GraphicsSettings defaults;
-  const GraphicsSettings both = ParseGraphicsSettings(R"({"multisamples": 0, "shadowMapSize": 512})", kFile);
-  EXPECT_EQ(both.multisamples, 0);
-  EXPECT_EQ(both.shadowMapSize, 512);
+  const GraphicsSettings all =
+      ParseGraphicsSettings(R"({"multisamples": 0, "multisampledWindow": false, "shadowMapSize": 512})", kFile);
+  EXPECT_EQ(all.multisamples, 0);
+  EXPECT_FALSE(all.multisampledWindow);
+  EXPECT_EQ(all.shadowMapSize, 512);
   const GraphicsSettings one = ParseGraphicsSettings(R"({"shadowMapSize": 2048})", kFile);
   EXPECT_EQ(one.multisamples, defaults.multisamples);
+  EXPECT_EQ(one.multisampledWindow, defaults.multisampledWindow);
   EXPECT_EQ(one.shadowMapSize, 2048);
 
   // Content without the file draws with the defaults; with it, as it says.
@@ -41,6 +44,7 @@ TEST(GraphicsSettings, BadFilesNameTheFileAndTheField) {
       {R"({"multisamples": 2.5})", "multisamples"},
       {R"({"multisamples": -1})", "multisamples"},
       {R"({"multisamples": 17})", "multisamples"},
+      {R"({"multisampledWindow": 1})", "multisampledWindow"},
       {R"({"shadowMapSize": 32})", "shadowMapSize"},
       {R"({"shadowMapSize": 8192})", "shadowMapSize"},
       {R"({"multisamples": 2, "shadowMapSize": 1024, "msaa": 4})", "msaa"},

@@ -63,12 +63,12 @@ class KeptProgramsWindowRender : public WindowRender {
     folder_ = fs::temp_directory_path() / ("titans-kept-programs-" + std::to_string(::getpid()));
     fs::remove_all(folder_);
     {
-      WindowSettings s;
+      WindowSettings s = testing_support::GameWindowSettings();
       s.width = 64;
       s.height = 64;
       s.hidden = true;
       Window earlierRun(s);
-      GlRenderer linkedFromSource(folder_);
+      GlRenderer linkedFromSource(folder_, earlierRun.frameSamples());
     }
     kept_ = Files(folder_);
     ASSERT_GT(kept_.size(), std::size(kDamages)) << "every program kept, one of them left whole";

@@ -19,6 +19,7 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderModule.h"
+#include "tests/render/GameWindowSettings.h"
 #include "tests/render/VirtualDisplay.h"
 #include "tests/support/TestWorld.h"
 
@@ -59,7 +60,7 @@ class WindowRender : public ::testing::Test {
   void SetUp() override {
     if (testing_support::VirtualDisplay::Get().empty()) GTEST_SKIP() << "Xvfb is not installed";
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    WindowSettings s;
+    WindowSettings s = testing_support::GameWindowSettings();
     s.title = "render test";
     s.width = kWidth;
     s.height = kHeight;

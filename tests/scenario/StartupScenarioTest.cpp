@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -150,6 +151,14 @@ TEST(StartupScenario, ContentChangedSinceItLastPassedIsCheckedAgain) {
       {"one letter, the file's size kept",
        [&](const fs::path& c) { replaceIn(c / "templates/Coin.json", "rotationSpeed", "rotationSpeex"); },
        "field 'rotationSpeex': unknown field"},
+      {"one letter, the file's size and modification time kept",
+       [&](const fs::path& c) {
+         const fs::path coin = c / "templates/Coin.json";
+         const fs::file_time_type modified = fs::last_write_time(coin);
+         replaceIn(coin, "rotationSpeed", "rotationSpeex");
+         fs::last_write_time(coin, modified);
+       },
+       "field 'rotationSpeex': unknown field"},
       {"a file added",
        [](const fs::path& c) { std::ofstream(c / "templates/Extra.json") << R"({"name": "Extra", "colour": 1})"; },
        "Extra.json"},
@@ -168,6 +177,27 @@ TEST(StartupScenario, ContentChangedSinceItLastPassedIsCheckedAgain) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(edit.error), std::string::npos) << r.output;
   }
+}
+
+// Content whose times moved on while its bytes stayed (a checkout, a copy, a save
+// without a change) passed as it is: the stamp is left as it was, not checked again.
+TEST(StartupScenario, ContentTouchedButNotChangedIsNotCheckedAgain) {
+  namespace fs = std::filesystem;
+  TitansRun run;
+  const fs::path content = run.dir() / "content";
+  fs::copy(TITANS_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+  const std::string args = "--headless --frames 1 --content '" + content.string() + "'";
+  ASSERT_EQ(run.Run(args, false).status, 0);
+  auto stamp = [&] {
+    std::ifstream in(run.data() / "content-checked", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  const std::string passed = stamp();
+  ASSERT_FALSE(passed.empty());
+  const fs::path coin = content / "templates/Coin.json";
+  fs::last_write_time(coin, fs::last_write_time(coin) + std::chrono::seconds(5));
+  ASSERT_EQ(run.Run(args, false).status, 0);
+  EXPECT_TRUE(stamp() == passed) << "the check ran again and stamped the new times";
 }
 
 TEST(StartupScenario, BadCommandLinesAreRefused) {

@@ -44,7 +44,8 @@ Window::Window(const WindowSettings& settings) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  const bool multisampled = settings.multisamples > 1;
+  const bool multisampled = settings.multisampledWindow && settings.multisamples > 1;
+  if (!settings.multisampledWindow && settings.multisamples > 1) frameSamples_ = settings.multisamples;
   sdl_->GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisampled ? 1 : 0);
   sdl_->GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisampled ? settings.multisamples : 0);
   window_ = sdl_->CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,

@@ -19,9 +19,15 @@ struct WindowSettings {
   bool vsync = true;
   bool resizable = true;
   bool hidden = false;
-  // Samples per pixel for anti-aliased edges; a driver without them gets a plain
-  // window. 0 or 1: none, for a device that cannot afford them.
-  int multisamples = 4;
+  // Samples per pixel for anti-aliased edges. 0 or 1: none, for a device that cannot
+  // afford them.
+  int multisamples = 0;
+  // Where the samples are: in the window's own frame buffer (a driver without them
+  // gets a plain window), or in the renderer's target, resolved into a plain window
+  // at the end of each frame (frameSamples). A phone's tiled GPU resolves a
+  // multisampled window on the chip; Mesa's software renderer opens a plain one in
+  // well under half the time.
+  bool multisampledWindow = true;
 };
 
 // No display, or no GL context of a usable version.
@@ -39,6 +45,7 @@ class Window : public Surface {
   Window& operator=(const Window&) = delete;
 
   void SwapBuffers() override;
+  int frameSamples() const override { return frameSamples_; }
   void MakeCurrent();
   // Reads the window's size again after SDL reported a change.
   void UpdateSize();
@@ -60,6 +67,7 @@ class Window : public Surface {
   void* window_ = nullptr;   // SDL_Window
   void* context_ = nullptr;  // SDL_GLContext
   int width_ = 0, height_ = 0;
+  int frameSamples_ = 0;
   float pointScaleX_ = 1, pointScaleY_ = 1;
   std::string glVersion_;
   std::string glRenderer_;

@@ -58,7 +58,7 @@ class AdPagesWindow : public ::testing::Test {
   }
 
   void Open(int width, int height) {
-    engine::WindowSettings s;
+    engine::WindowSettings s = testing_support::GameWindowSettings();
     s.title = "ad pages";
     s.width = width;
     s.height = height;
