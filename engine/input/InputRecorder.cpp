@@ -66,13 +66,15 @@ void InputRecorder::Observe(double now, const InputModule& input) {
     pressDecided_ = false;
     moved_ = false;
     pressAt_ = lastAt_ = at;
+    pressTime_ = now;
     Add(now, "", false);
   } else if (pressEntry_ >= 0 && input.GetMouseButton(0)) {
     moveTo();
-    if (now - entry(pressEntry_).time > kTapSeconds) decidePress();
+    // Once decided, the press may already be written and gone from the entries.
+    if (now - pressTime_ > kTapSeconds) decidePress();
   } else if (pressEntry_ >= 0 && input.GetMouseButtonUp(0)) {
     moveTo();
-    if (!pressDecided_ && !moved_ && now - entry(pressEntry_).time <= kTapSeconds) {
+    if (!pressDecided_ && !moved_ && now - pressTime_ <= kTapSeconds) {
       Entry& e = entry(pressEntry_);
       e.text = "tap " + Point(pressAt_);
       e.decided = true;

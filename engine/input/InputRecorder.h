@@ -53,6 +53,7 @@ class InputRecorder {
   bool pressDecided_ = false;
   bool moved_ = false;
   Vec2 pressAt_;
+  double pressTime_ = 0;
   Vec2 lastAt_;
   double lastTime_ = 0;
   // Undecided key presses, by key index (-1 none).

@@ -289,5 +289,33 @@ TEST(InputRecorder, RecordedSessionReplaysToTheSameInputEveryFrame) {
   std::filesystem::remove(path);
 }
 
+TEST(InputRecorder, AFingerHeldAndDraggedForMinutesIsOnePressItsDragsAndARelease) {
+  // Each frame of a long drag writes its line and lets it go, while the press that
+  // began it was written long before: the recorder must not look back at it.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("titans-drag-" + std::to_string(::getpid()) + ".txt")).string();
+  constexpr int kFrames = 20000;
+  {
+    InputWorld w;
+    w.input.recorder(std::make_unique<InputRecorder>(path));
+    w.input.Push(Pointer(InputEventKind::PointerDown, 0, 0));
+    w.Step();
+    for (int f = 1; f <= kFrames; ++f) {
+      w.input.Push(Pointer(InputEventKind::PointerMove, static_cast<float>(f % 500), 10));
+      w.Step();
+    }
+    w.input.Push(Pointer(InputEventKind::PointerUp, 0, 10));
+    w.Step();
+    w.input.recorder()->Finish();
+    ASSERT_TRUE(w.input.recorder()->ok());
+  }
+  const InputScript script = InputScript::Load(path);
+  ASSERT_EQ(script.actions().size(), static_cast<size_t>(kFrames) + 2);
+  EXPECT_EQ(script.actions().front().kind, ScriptActionKind::Press);
+  EXPECT_EQ(script.actions()[1].kind, ScriptActionKind::Drag);
+  EXPECT_EQ(script.actions().back().kind, ScriptActionKind::Release);
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace engine
