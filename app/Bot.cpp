@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/content/StateProbe.h"
 #include "engine/core/Engine.h"
@@ -40,6 +41,8 @@ constexpr float kSwipePixelsPerDegree = 1.0f / 0.12f;
 // A player on the move that has gone no further than this in this long is held by something.
 constexpr float kStuckDistance = 2.0f;
 constexpr double kStuckSeconds = 1.5;
+// How far each look for a way out turns the view.
+constexpr float kLookRoundDegrees = 60.0f;
 
 Vec3 ReadVec3(const nlohmann::json& v) {
   if (!v.is_array() || v.size() != 3) return {};
@@ -103,9 +106,12 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
   const nlohmann::json& player = probe["PlayerController"];
   // After a revive the level stays in its Revive state for good, and play goes on.
   const std::string state = probe["Game"].value("state", "");
-  if ((state != "Play" && state != "Revive") || !player.value("inputActive", false)) return;
   // Only a player on the move takes a throw; mid-flight the bot waits for the landing.
-  if (player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) return;
+  if ((state != "Play" && state != "Revive") || !player.value("inputActive", false) ||
+      player.value("CurrentState", "") != "Moving" || player.value("hooking", false)) {
+    offTheMove_ = true;
+    return;
+  }
   const Vec3 at = ReadVec3(player.value("position", nlohmann::json()));
   const std::vector<BotTitan> titans = LiveTitans(engine, probe);
   std::optional<Vec3> tower;
@@ -122,34 +128,26 @@ void Bot::Think(engine::Engine& engine, const nlohmann::json& probe) {
       striker = &t;
     }
   }
-  if (Stuck(at, engine.clock().gameTime)) {
-    // Running into a wall or a corner, or caught on a ledge: any throw gets out, and
-    // the nearer it lands to the Titan the better. When the last one did not (a tree
-    // in its way, say), or nothing is in view, turn and run another way, going round
-    // the Titan the other way from then on.
-    if (stuckTries_++ % 2 == 0) {
-      if (auto prop = PickProp(engine, at, -kNoWay, [&](const Vec3& p) {
-            return -Vec3::Distance(p.horizontal(), target->position.horizontal());
-          })) {
-        Tap(*prop, "out of a corner");
-        return;
-      }
-    }
+  if (Stuck(at, engine.clock().gameTime) && !lookingRound_) {
+    // Held where it stands, it looks for a way out until it is on the move again,
+    // going round the Titan the other way from then on.
+    lookingRound_ = true;
+    threwLastLook_ = false;
     side_ = -side_;
-    TurnAside();
-    return;
   }
+  if (lookingRound_) return LookForAWayOut(engine, at, *target);
   Fight(engine, *target, striker, at);
 }
 
 bool Bot::Stuck(const Vec3& player, double now) {
-  // The wait starts again after any time off the move (a flight, a blow, the level's start).
-  const bool resumed = now - lastOnTheMove_ > 2 * kThinkEvery;
-  lastOnTheMove_ = now;
+  // The wait starts again after any time off the move (a flight, a blow, the level's
+  // start), but not after the bot's own swipes: a player held at a Titan's feet while
+  // the bot turns the view this way and that is stuck all the same.
+  const bool resumed = std::exchange(offTheMove_, false);
   if (resumed || Vec3::Distance(player.horizontal(), stuckAt_.horizontal()) > kStuckDistance) {
     stuckAt_ = player;
     stuckSince_ = now;
-    stuckTries_ = 0;
+    lookingRound_ = false;
     return false;
   }
   if (now - stuckSince_ < kStuckSeconds) return false;
@@ -314,13 +312,29 @@ void Bot::LookAt(const Vec3& point) {
   nextThink_ = 0;
 }
 
-void Bot::TurnAside() {
+void Bot::LookForAWayOut(engine::Engine& engine, const Vec3& player, const BotTitan& titan) {
+  // Running into a wall or a corner, caught on a ledge or among a fallen Titan's
+  // limbs: any throw gets out, and the nearer it lands to the Titan the better.
+  // When the last one did not (a tree in its way, say), or nothing is in view, it
+  // looks further round, level with the props: the fight's look, down at the ground
+  // and toward the Titan, may be what hides them all.
+  if (!threwLastLook_) {
+    if (auto prop = PickProp(engine, player, -kNoWay, [&](const Vec3& p) {
+          return -Vec3::Distance(p.horizontal(), titan.position.horizontal());
+        })) {
+      threwLastLook_ = true;
+      Tap(*prop, "out of a corner");
+      return;
+    }
+  }
+  threwLastLook_ = false;
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return;
-  const float w = static_cast<float>(camera->pixelWidth());
-  const float dx = (side_ > 0 ? 1.0f : -1.0f) * kMaxSwipePixels * w / kReferenceWidth;
-  const Vec2 from{w * 0.5f - dx * 0.5f, camera->pixelHeight() * 0.5f};
-  Swipe(from, {from.x + dx, from.y});
+  const Vec3 eye = camera->node().position();
+  const Vec3 round =
+      engine::Quat::AngleAxis(side_ > 0 ? kLookRoundDegrees : -kLookRoundDegrees, Vec3::up()) *
+      camera->node().forward().horizontal().normalized();
+  LookAt(eye + round * 50.0f + Vec3(0, 10.0f, 0));
 }
 
 // ---------------------------------------------------------------- gestures

@@ -67,8 +67,8 @@ class Bot {
   // A swipe that turns the view round and up or down toward `point`; the bot looks
   // again as soon as it is done.
   void LookAt(const engine::Vec3& point);
-  // A full swipe toward the side it goes round by.
-  void TurnAside();
+  // Held where it stands: a throw at any prop in view, or a look further round.
+  void LookForAWayOut(engine::Engine& engine, const engine::Vec3& player, const BotTitan& titan);
 
   void Tap(engine::Vec2 at, const char* why);
   void Swipe(engine::Vec2 from, engine::Vec2 to);
@@ -85,8 +85,12 @@ class Bot {
   float side_ = 25.0f;
   engine::Vec3 stuckAt_;
   double stuckSince_ = 0;
-  double lastOnTheMove_ = -1e9;
-  int stuckTries_ = 0;
+  // Set while the player is off the move (in flight, hit, between levels).
+  bool offTheMove_ = true;
+  // Held where it stands until it is on the move again: looking round for a way out,
+  // and whether its last look ended in a throw.
+  bool lookingRound_ = false;
+  bool threwLastLook_ = false;
   // Where the player was when it last threw at a prop to go round a Titan.
   std::optional<engine::Vec3> lastThrowFrom_;
 
