@@ -46,4 +46,13 @@ inline std::filesystem::path ArenaContent(const TitansRun& run, const std::strin
   return content;
 }
 
+// A headless bot run of the arena's level in `content`: the shop never, revives
+// cancelled, a probe every `probeEvery` seconds.
+inline RunResult RunBotInArena(const TitansRun& run, const std::filesystem::path& content, const std::string& seed,
+                               double seconds, double probeEvery) {
+  return run.Run("--headless --bot --seed " + seed + " --bot-shop never --bot-revive cancel --scene LevelScene" +
+                 " --seconds " + std::to_string(seconds) + " --probe-every " + std::to_string(probeEvery) +
+                 " --content '" + content.string() + "'");
+}
+
 }  // namespace scenario

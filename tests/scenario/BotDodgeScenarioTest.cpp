@@ -39,9 +39,7 @@ TEST(BotDodgeScenario, TheBotIsOutOfTheStrikeAreaWhenTheFistsComeDown) {
     ++seeds;
     scenario::TitansRun run;
     const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(30), kKeen);
-    const scenario::RunResult r =
-        run.Run(std::string("--headless --bot --seed ") + seed +
-                " --bot-shop never --scene LevelScene --seconds 6 --probe-every 0.1 --content '" + content.string() + "'");
+    const scenario::RunResult r = scenario::RunBotInArena(run, content, seed, 6, 0.1);
     ASSERT_EQ(r.status, 0) << r.output;
     const auto probes = r.Events("probe");
     // The first attack on the bot (the Titan chasing it) and the probe at its strike.

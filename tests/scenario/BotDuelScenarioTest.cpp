@@ -39,10 +39,7 @@ TEST(BotDuelScenario, TheBotKillsATitanThatHuntsItFromBehind) {
     ++seeds;
     scenario::TitansRun run;
     const auto content = scenario::ArenaContent(run, scenario::FourPillarsAndATitan(30), kHunter);
-    const scenario::RunResult r =
-        run.Run(std::string("--headless --bot --seed ") + seed + " --bot-shop never --bot-revive cancel" +
-                " --scene LevelScene --seconds " + std::to_string(kDuelSeconds) + " --probe-every 0.5 --content '" +
-                content.string() + "'");
+    const scenario::RunResult r = scenario::RunBotInArena(run, content, seed, kDuelSeconds, 0.5);
     ASSERT_EQ(r.status, 0) << r.output;
     const auto [killedAt, chased] = KillAfterAChase(r);
     if (killedAt < 0) continue;

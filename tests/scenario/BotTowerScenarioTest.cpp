@@ -60,10 +60,7 @@ TEST(BotTowerScenario, TheBotKillsTheTitanRaidingTheTowerBeforeTheNearerOne) {
     values.update(kIdler);
     std::ofstream(quick) << values.dump(1);
 
-    const scenario::RunResult r =
-        run.Run(std::string("--headless --bot --seed ") + seed +
-                " --bot-shop never --bot-revive cancel --scene LevelScene --seconds 50 --probe-every 0.25 --content '" +
-                content.string() + "'");
+    const scenario::RunResult r = scenario::RunBotInArena(run, content, seed, 50, 0.25);
     ASSERT_EQ(r.status, 0) << r.output;
     const auto [first, at] = FirstKill(r);
     EXPECT_NE(first, "Idler") << "seed " << seed << ": the nearer Titan is not the one killed first";
