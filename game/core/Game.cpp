@@ -165,6 +165,8 @@ void Game::ShowWinCamera() {
 }
 
 void Game::PlayerFail(bool dead) {
+  // A blow and the kill that wins the level can cross: the level is won and stays won.
+  if (state_ == GameState::Success) return;
   state_ = GameState::Revive;
   if (LevelPlayer* p = player()) {
     p->run(false);
@@ -200,6 +202,9 @@ void Game::ShowLoseCamera() {
 }
 
 void Game::Revive(bool dead) {
+  // An offer taken (or run out, below) after the level was won leaves it won: back
+  // in play with no Titan left, nothing would ever end it.
+  if (state_ == GameState::Success) return;
   // Stays Revive for the rest of the level: the player has failed once here.
   state_ = GameState::Revive;
   LevelPlayer* p = player();
@@ -220,6 +225,7 @@ void Game::Revive(bool dead) {
 }
 
 void Game::LevelFailed() {
+  if (state_ == GameState::Success) return;
   state_ = GameState::Fail;
   // The coins collected count on a defeat too; the saved level stays where it was.
   if (LevelPlayer* p = player()) User::user().currency += p->realCoins();

@@ -58,6 +58,8 @@ engine::Routine UILevel::DefeatedPanelAppear() {
 
 engine::Routine UILevel::RevivePanelAppear(bool dead) {
   co_await engine::WaitSeconds{kReviveDelay};
+  // Won in the meantime (the last Titan fell to a kill under way): no offer.
+  if (Game::Instance().state() == Game::GameState::Success) co_return;
   DisableAllPanels();
   // The panel sets up the offer for the cause and shows itself.
   if (engine::SceneObject* panel = panelRevive_.get()) panel->GetComponent<UIPanelRevive>()->Show(dead);

@@ -264,4 +264,28 @@ TEST_F(GameTest, TheLastTitanDyingWhileTheReviveOfferIsOpenStillCompletesTheLeve
   EXPECT_EQ(SavedCurrency(), User::kDefaultCurrency);
 }
 
+// A Titan's last blow and the kill that wins the level can cross: the offer the
+// blow opened may still be taken, run out or come late once the level is won.
+// None of it may take the won level back into play, where nothing would end it.
+TEST_F(GameTest, AfterTheWinARevivesAFinalDefeatAndALateKnockOutChangeNothing) {
+  for (const char* late : {"revive", "fail", "knock-out"}) {
+    SCOPED_TRACE(late);
+    BootLevel();
+    player().death();
+    titan(0).Die();
+    ASSERT_EQ(game().state(), Game::GameState::Success);
+    events.clear();
+    Listen();
+    const std::string what = late;
+    if (what == "revive") game().Revive(true);
+    if (what == "fail") game().LevelFailed();
+    if (what == "knock-out") game().PlayerFail(true);
+    EXPECT_EQ(game().state(), Game::GameState::Success);
+    EXPECT_TRUE(events.empty()) << events.front();
+    EXPECT_FALSE(player().running);
+    EXPECT_FALSE(player().input);
+    EXPECT_EQ(SavedLevel(), 1) << "the won level stays saved";
+  }
+}
+
 }  // namespace

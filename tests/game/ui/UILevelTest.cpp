@@ -165,6 +165,18 @@ TEST_F(UILevelTest, EachEndOfPlayPanelComesUpAfterItsDelayHidingTheOthers) {
   EXPECT_EQ(host().shownPanel(), "InGame") << "a revive returns to the HUD at once";
 }
 
+TEST_F(UILevelTest, AKnockOutAndThenTheWinningKillOfferNoReviveButTheVictory) {
+  ReturnAt(2, 0);
+  PressPlay();
+  Game& game = Game::Instance();
+  game.PlayerFail(true);
+  game.LevelCompleted();
+  world.RunFor(UILevel::kReviveDelay + 4 * kDt, kDt);
+  EXPECT_EQ(host().shownPanel(), "InGame") << "no offer over a won level";
+  world.RunFor(UILevel::kVictoryDelay - UILevel::kReviveDelay, kDt);
+  EXPECT_EQ(host().shownPanel(), "Victory");
+}
+
 TEST_F(UILevelTest, AUiLoadedOverALevelInPlayShowsTheHudAtOnce) {
   ReturnAt(2, 0);
   PressPlay();
