@@ -8,6 +8,7 @@
 #include "sdk/ads/AdNetworkEvents.h"
 #include "sdk/ads/AdPage.h"
 #include "sdk/support/EventFile.h"
+#include "sdk/support/RecentRecords.h"
 
 namespace sdk {
 
@@ -95,7 +96,7 @@ bool AdNetwork::LoadSettings(const std::string& file, std::string& error) {
 void AdNetwork::Record(nlohmann::json fields) {
   fields["service"] = "adnetwork";
   AppendEvent("ads.jsonl", "ads", fields);
-  sent_.push_back(std::move(fields));
+  Remember(sent_, std::move(fields));
 }
 
 void AdNetwork::ValidateIntegration() { engine::Log::Info("AdNetwork: integration is valid"); }

@@ -86,7 +86,7 @@ class AdNetwork {
   // Whether a page of the network is on screen.
   bool pageOpen() const { return pageOpen_; }
 
-  // What would have been sent during this run, in order, for tests.
+  // The latest of what would have been sent during this run, in order, for tests.
   const std::vector<nlohmann::json>& sent() const { return sent_; }
   // Back to a fresh process (tests).
   void Reset();

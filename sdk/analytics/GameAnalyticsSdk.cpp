@@ -2,6 +2,7 @@
 
 #include "engine/core/Trace.h"
 #include "sdk/support/EventFile.h"
+#include "sdk/support/RecentRecords.h"
 
 namespace sdk {
 
@@ -33,7 +34,7 @@ void GameAnalyticsSdk::Initialize() {
 bool GameAnalyticsSdk::initialized() { return S().initialized; }
 
 void GameAnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::string& progression) {
-  S().sent.push_back({status, progression});
+  Remember(S().sent, GameAnalyticsSdk::Record{status, progression});
   AppendEvent("analytics.jsonl", "analytics",
               {{"service", "gameanalytics"},
                {"call", "progression"},

@@ -23,7 +23,7 @@ class GameAnalyticsSdk {
   static bool initialized();
   static void AddProgressionEvent(ProgressionStatus status, const std::string& progression);
 
-  // What was sent during this run, for tests.
+  // The latest of what was sent during this run, in order, for tests.
   static const std::vector<Record>& sent();
   static void Reset();
 };

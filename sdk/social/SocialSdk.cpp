@@ -1,6 +1,7 @@
 #include "sdk/social/SocialSdk.h"
 
 #include "sdk/support/EventFile.h"
+#include "sdk/support/RecentRecords.h"
 
 namespace sdk {
 
@@ -34,7 +35,7 @@ void SocialSdk::ActivateApp() {
 }
 
 void SocialSdk::LogAppEvent(const std::string& name, std::optional<float> valueToSum, const SocialParams& params) {
-  S().sent.push_back({name, params});
+  Remember(S().sent, SocialSdk::Record{name, params});
   nlohmann::json p = nlohmann::json::object();
   for (const auto& entry : params) {
     std::visit([&p, &entry](const auto& v) { p[entry.first] = v; }, entry.second);

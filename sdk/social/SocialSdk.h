@@ -37,6 +37,7 @@ class SocialSdk {
   static void initSucceeds(bool succeeds);
   // The SDK shows (covering the game) or hides one of its screens.
   static void SimulateScreen(bool covering);
+  // The latest app events sent during this run, in order, for tests.
   static const std::vector<Record>& sent();
   static int activations();
   static void Reset();

@@ -12,6 +12,7 @@
 
 #include "game/core/AnalyticsController.h"
 #include "game/core/Global.h"
+#include "sdk/support/RecentRecords.h"
 #include "tests/game/core/GameCoreFixture.h"
 
 namespace {
@@ -75,6 +76,21 @@ TEST_F(AnalyticsControllerTest, LevelEventsSendSocialEventThenProgression) {
   EXPECT_EQ(progression[1].status, sdk::ProgressionStatus::Fail);
   EXPECT_EQ(progression[2].status, sdk::ProgressionStatus::Complete);
   EXPECT_EQ(progression[2].progression, "13");
+}
+
+// Hours of play send thousands of events; the stand-ins must not hold them all.
+TEST_F(AnalyticsControllerTest, ALongSessionKeepsOnlyTheLatestEventsInMemory) {
+  AnalyticsController& a = Boot();
+  constexpr int kLevels = 3000;
+  for (int level = 1; level <= kLevels; ++level) a.LevelStartedEvent(level);
+  const auto& social = sdk::SocialSdk::sent();
+  const auto& progression = sdk::GameAnalyticsSdk::sent();
+  EXPECT_LE(social.size(), sdk::kRecentRecords);
+  EXPECT_LE(progression.size(), sdk::kRecentRecords);
+  ASSERT_GE(progression.size(), sdk::kRecentRecords / 2);
+  EXPECT_EQ(std::get<int>(social.back().params[2].second), kLevels) << "the latest stays, last";
+  EXPECT_EQ(progression.back().progression, std::to_string(kLevels));
+  EXPECT_EQ(progression.front().progression, std::to_string(kLevels - progression.size() + 1)) << "in order";
 }
 
 TEST_F(AnalyticsControllerTest, SocialScreensFreezeGameTimeButNotRealTime) {
