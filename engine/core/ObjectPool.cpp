@@ -44,6 +44,9 @@ SceneObject& ObjectPool::Spawn(const std::string& templateName, const Vec3& posi
 
 void ObjectPool::Fill(const std::string& templateName, size_t count, Scene& scene) {
   Spares& spares = SparesOf(templateName);
+  // The spares of the scene before went with it. Spawn lets go of such handles only
+  // as far as it looks, so they would pile up, a level's worth at each fill.
+  std::erase_if(spares.objects, [](const Ref<SceneObject>& o) { return !o; });
   size_t have = 0;
   for (const Ref<SceneObject>& o : spares.objects) have += o && &o->scene() == &scene;
   if (have >= count) return;

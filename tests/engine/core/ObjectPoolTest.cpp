@@ -166,4 +166,18 @@ TEST_F(ObjectPoolTest, AnObjectNotSpawnedIsDestroyedAndSparesGoWithTheirScene) {
   EXPECT_TRUE(fresh->activeInHierarchy());
 }
 
+// Each level fills the pools anew in its own scene; the last level's spares went
+// with it, and the pool must not keep a handle on each of them for ever.
+TEST_F(ObjectPoolTest, SparesGoneWithTheirSceneAreLetGoWhenTheNextSceneFills) {
+  const Ref<SceneObject> spare(engine().Spawn("Spark"));
+  engine().Despawn(*spare);
+  world.Scene("Next", R"({"objects": []})");
+  engine().LoadScene("Next", engine::LoadSceneMode::Single);
+  world.Step();
+  ASSERT_FALSE(spare);
+  engine().FillPool("Spark", 2, engine().activeScene());
+  EXPECT_EQ(spare.token().use_count(), 1) << "only this test still holds the gone spare's handle";
+  EXPECT_EQ(engine().pool().spareCount("Spark"), 2u);
+}
+
 }  // namespace
