@@ -162,9 +162,11 @@ void main() {
 }
 )";
 
+#ifndef __EMSCRIPTEN__
 // The anti-aliased frame into the window: each pixel the mean of its samples, read
 // from the frame's multisampled colour texture (OpenGL ES 3.1) over one triangle
-// that covers the screen.
+// that covers the screen. WebGL 2 reads no multisampled texture; there a blit
+// resolves the frame.
 const char* kResolveVertex = R"(#version 310 es
 void main() {
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
@@ -184,6 +186,7 @@ void main() {
   fragColor = sum / float(uSamples);
 }
 )";
+#endif
 
 const char* kColoredVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
