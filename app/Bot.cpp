@@ -279,15 +279,7 @@ void Bot::SwipeToward(const Vec3& player, const Vec3& goal) {
   const Vec3 look = camera->node().forward().horizontal();
   const float turn = Vec3::SignedAngle(look, (goal - player).horizontal(), Vec3::up());
   if (std::abs(turn) < 10.0f) return;
-  const float w = static_cast<float>(camera->pixelWidth());
-  const float h = static_cast<float>(camera->pixelHeight());
-  // A finger moved right turns the view right, by the share of the screen's width it
-  // crossed; a swipe turns it a bounded step at a time.
-  const float perDegree = kSwipePixelsPerDegree * w / kReferenceWidth;
-  const float dx = engine::Mathf::Clamp(turn * perDegree, -kMaxSwipePixels * w / kReferenceWidth,
-                                        kMaxSwipePixels * w / kReferenceWidth);
-  const Vec2 from{w * 0.5f - dx * 0.5f, h * 0.5f};
-  Swipe(from, {from.x + dx, from.y});
+  SwipeBy(*camera, turn, 0.0f);
 }
 
 void Bot::LookAt(const Vec3& point) {
@@ -299,17 +291,22 @@ void Bot::LookAt(const Vec3& point) {
   const float turn = Vec3::SignedAngle(look.horizontal(), to.horizontal(), Vec3::up());
   const float rise = std::atan2(to.y, to.horizontal().magnitude()) * engine::Mathf::Rad2Deg -
                      std::asin(engine::Mathf::Clamp(look.y, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
-  const float w = static_cast<float>(camera->pixelWidth());
-  const float h = static_cast<float>(camera->pixelHeight());
+  SwipeBy(*camera, turn, rise);
+  // The next look comes as soon as this swipe is done, not a think later.
+  nextThink_ = 0;
+}
+
+void Bot::SwipeBy(const engine::Camera& camera, float turn, float rise) {
+  const float w = static_cast<float>(camera.pixelWidth());
+  const float h = static_cast<float>(camera.pixelHeight());
+  // A finger moved right turns the view right, and one moved up looks up, by the
+  // share of the screen's width it crossed; a swipe turns it a bounded step at a time.
   const float perDegree = kSwipePixelsPerDegree * w / kReferenceWidth;
   const float most = kMaxSwipePixels * w / kReferenceWidth;
-  // A finger moved up looks up.
   const Vec2 move{engine::Mathf::Clamp(turn * perDegree, -most, most),
                   engine::Mathf::Clamp(rise * perDegree, -most, most)};
   const Vec2 from{w * 0.5f - move.x * 0.5f, h * 0.5f - move.y * 0.5f};
   Swipe(from, {from.x + move.x, from.y + move.y});
-  // The next look comes as soon as this swipe is done, not a think later.
-  nextThink_ = 0;
 }
 
 void Bot::LookForAWayOut(engine::Engine& engine, const Vec3& player, const BotTitan& titan) {

@@ -21,6 +21,7 @@
 #include "engine/math/Vec3.h"
 
 namespace engine {
+class Camera;
 class ComponentRegistry;
 class Engine;
 class InputModule;
@@ -67,6 +68,9 @@ class Bot {
   // A swipe that turns the view round and up or down toward `point`; the bot looks
   // again as soon as it is done.
   void LookAt(const engine::Vec3& point);
+  // A swipe across the middle of the screen that turns the view `turn` degrees to the
+  // right and `rise` up, each bounded to one swipe's length.
+  void SwipeBy(const engine::Camera& camera, float turn, float rise);
   // Held where it stands: a throw at any prop in view, or a look further round.
   void LookForAWayOut(engine::Engine& engine, const engine::Vec3& player, const BotTitan& titan);
 

@@ -41,6 +41,15 @@ class ObjectPoolTest : public ::testing::Test {
   }
   engine::Engine& engine() { return world.engine(); }
   static engine::Node* Child(SceneObject& o, const char* name) { return o.node().Find(name); }
+  // A spare of the first scene, and the next scene loaded in its place.
+  Ref<SceneObject> SpareLeftInAGoneScene() {
+    const Ref<SceneObject> spare(engine().Spawn("Spark"));
+    engine().Despawn(*spare);
+    world.Scene("Next", R"({"objects": []})");
+    engine().LoadScene("Next", engine::LoadSceneMode::Single);
+    world.Step();
+    return spare;
+  }
 
   testing_support::TestWorld world;
 };
@@ -154,11 +163,7 @@ TEST_F(ObjectPoolTest, AnObjectNotSpawnedIsDestroyedAndSparesGoWithTheirScene) {
   EXPECT_EQ(&engine().Spawn("Spark"), &spark);
   EXPECT_TRUE(glow->activeInHierarchy());
 
-  const Ref<SceneObject> spare(engine().Spawn("Spark"));
-  engine().Despawn(*spare);
-  world.Scene("Next", R"({"objects": []})");
-  engine().LoadScene("Next", engine::LoadSceneMode::Single);
-  world.Step();
+  const Ref<SceneObject> spare = SpareLeftInAGoneScene();
   EXPECT_FALSE(spare);
   EXPECT_EQ(engine().pool().spareCount("Spark"), 0u);
   const Ref<SceneObject> fresh(engine().Spawn("Spark"));
@@ -169,11 +174,7 @@ TEST_F(ObjectPoolTest, AnObjectNotSpawnedIsDestroyedAndSparesGoWithTheirScene) {
 // Each level fills the pools anew in its own scene; the last level's spares went
 // with it, and the pool must not keep a handle on each of them for ever.
 TEST_F(ObjectPoolTest, SparesGoneWithTheirSceneAreLetGoWhenTheNextSceneFills) {
-  const Ref<SceneObject> spare(engine().Spawn("Spark"));
-  engine().Despawn(*spare);
-  world.Scene("Next", R"({"objects": []})");
-  engine().LoadScene("Next", engine::LoadSceneMode::Single);
-  world.Step();
+  const Ref<SceneObject> spare = SpareLeftInAGoneScene();
   ASSERT_FALSE(spare);
   engine().FillPool("Spark", 2, engine().activeScene());
   EXPECT_EQ(spare.token().use_count(), 1) << "only this test still holds the gone spare's handle";
